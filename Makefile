@@ -1,0 +1,55 @@
+# Tekamora: one-command set-up, build, run and test.
+BUILD      ?= build/release
+SAN_BUILD  ?= build/sanitize
+BENCH_BUILD?= build/bench
+FUZZ_BUILD ?= build/fuzz
+JOBS       ?= $(shell nproc)
+CMAKE_COMMON = -G Ninja -DTEKAMORA_WERROR=ON
+
+.PHONY: all deps configure build run test test-sanitize bench fuzz format clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display here; run it under a virtual one: xvfb-run -a $(BUILD)/app/tekamora resources/Crateline.xsb"; \
+	else \
+	  $(BUILD)/app/tekamora resources/Crateline.xsb; \
+	fi
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	cmake -S . -B $(SAN_BUILD) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DTEKAMORA_SANITIZE=ON
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release \
+	  -DTEKAMORA_BUILD_BENCH=ON -DTEKAMORA_BUILD_TESTS=OFF -DTEKAMORA_BUILD_UI=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+fuzz: deps
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DTEKAMORA_BUILD_FUZZ=ON -DTEKAMORA_BUILD_TESTS=OFF -DTEKAMORA_BUILD_UI=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,11 @@
+// The list of subcommands shown by --help, in this order.
+#include "cli/commands.h"
+
+namespace tek::cli {
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {};
+    return table;
+}
+
+} // namespace tek::cli

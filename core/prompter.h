@@ -1,0 +1,41 @@
+// Prompter: the small interface through which core and persist talk to the user.
+// The window implements it with message boxes; tests and the CLI pass their own.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tek {
+
+class Prompter {
+public:
+    enum class Answer { Yes, No, Cancel };
+    enum class Buttons { Ok, YesNo, YesNoCancel, OkCancel };
+
+    virtual ~Prompter() = default;
+    // Shows a message the user acknowledges (an error, a notice).
+    virtual void message(std::string_view text) = 0;
+    // Asks a question; returns the button chosen.
+    virtual Answer ask(std::string_view text, Buttons buttons) = 0;
+};
+
+// Collects messages and answers every question with a fixed answer. For tests and batch runs.
+class RecordingPrompter : public Prompter {
+public:
+    explicit RecordingPrompter(Answer answer = Answer::Yes) : m_answer(answer) {}
+    void message(std::string_view text) override { m_messages.emplace_back(text); }
+    Answer ask(std::string_view text, Buttons) override {
+        m_questions.emplace_back(text);
+        return m_answer;
+    }
+    const std::vector<std::string>& messages() const { return m_messages; }
+    const std::vector<std::string>& questions() const { return m_questions; }
+
+private:
+    Answer m_answer;
+    std::vector<std::string> m_messages;
+    std::vector<std::string> m_questions;
+};
+
+} // namespace tek

@@ -1,0 +1,2 @@
+// Anchors the status header in the core library.
+#include "core/status.h"
