@@ -14,4 +14,8 @@ std::string absoluteAppPath(std::string_view appDir, std::string_view name);
 // The inverse for storing: a path inside appDir loses that prefix; others pass unchanged.
 std::string relativeAppPath(std::string_view appDir, std::string_view path);
 
+// The application directory of a module path: the text up to and including the last '\';
+// without one, up to the last '/'; without one, up to the last ':'; otherwise empty.
+std::string appDirectoryOf(std::string_view modulePath);
+
 } // namespace tek

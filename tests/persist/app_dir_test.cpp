@@ -31,3 +31,16 @@ TEST(AppDir, RelativeStripsOnlyTheAppDirectory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AppDir, DirectoryOfModulePathTakesTheLastSeparatorKindInOrder) {
+    EXPECT_EQ(tek::appDirectoryOf("C:\\Games\\Tek\\tekamora.exe"), "C:\\Games\\Tek\\");
+    EXPECT_EQ(tek::appDirectoryOf("/usr/games/tekamora"), "/usr/games/");
+    // A backslash wins over a later slash: it is looked for first.
+    EXPECT_EQ(tek::appDirectoryOf("C:\\a/b"), "C:\\");
+    EXPECT_EQ(tek::appDirectoryOf("D:tekamora.exe"), "D:");
+    EXPECT_EQ(tek::appDirectoryOf("tekamora"), "");
+}
+
+} // namespace
