@@ -110,6 +110,10 @@ protected:
         m_lastError = error;
     }
     void setStatus(StreamStatus status) { m_status = status; }
+    // The position `offset` bytes from `origin` of a stream at `position` with `size` bytes;
+    // false if it cannot be represented (the caller keeps its position).
+    static bool seekTarget(std::int64_t position, std::int64_t size, std::int64_t offset,
+                           SeekOrigin origin, std::int64_t& target);
     // Replaces the handle without closing anything (for derived streams' open/close).
     void setHandle(Handle handle, bool owns) {
         m_handle = handle;
