@@ -22,6 +22,7 @@
 namespace tek {
 
 class ByteStream;
+struct TransformCarry;
 
 // ---- Cell bytes ----------------------------------------------------------------------------
 using Cell = std::uint8_t;
@@ -186,6 +187,29 @@ public:
 
     // ---- other areas: declare base operations below, one section per area ----
 
+    // ---- board transformations (core/level_transform.cpp; codes and letters in transform.h) ----
+    // Index of `cell` after transformation `code` (0..7) of this board, from its current W and
+    // H (call before they are swapped); -1 when the cell or the code is out of range.
+    virtual int transformCell(int cell, int code) const = 0;
+    // Move letters mapped into orientation `code`, and back; other characters are kept. An
+    // out-of-range code leaves the moves as they are.
+    virtual std::string transformMoves(const std::string& moves, int code) const = 0;
+    virtual std::string untransformMoves(const std::string& moves, int code) const = 0;
+    // Applies one primitive (kRowFlip "H", kColumnFlip "V", kTranspose "\", kAntiTranspose
+    // "/") in place: cells, wall shapes and corners (when present), man cell, W and H, the
+    // transformation id, and everything in `carry`. False, changing nothing, when the primitive
+    // is not one of the four or the cell arrays do not match W x H.
+    bool applyTransformPrimitive(int primitive, const TransformCarry& carry);
+    // Applies a letter of "OHVU\LR/" as its primitive steps ("O" does nothing). False for
+    // other characters or a damaged level.
+    bool applyTransformLetter(char letter, const TransformCarry& carry);
+    // Brings the level from its current transformation id to `id` (0..7) with the letter of
+    // the composition table. False when an id is out of range or the level is damaged.
+    bool applyTransformId(int id, const TransformCarry& carry);
+    // For a fresh copy of origin() made for export or copy: turns cells, man cell, W and H into
+    // orientation `id` as if from id 0 and sets the id; nothing else changes.
+    bool transformCopy(int id);
+
 protected:
     // Fields, in the order of the level's field table.
     int m_typeCode = 0;
@@ -237,6 +261,11 @@ public:
     bool parseBoard(const std::vector<std::string>& lines) override;
 
     // ---- other areas: declare SokobanLevel operations below, one section per area ----
+
+    // ---- board transformations (core/level_transform.cpp) ----
+    int transformCell(int cell, int code) const override;
+    std::string transformMoves(const std::string& moves, int code) const override;
+    std::string untransformMoves(const std::string& moves, int code) const override;
 };
 
 } // namespace tek
