@@ -74,6 +74,9 @@ std::uint8_t cornerCode(const std::vector<Cell>& cells, int cell, int vertical, 
 } // namespace
 
 bool SokobanLevel::parseBoard(const std::vector<std::string>& lines) {
+    m_manCount = 0;
+    m_manCell = 0;
+    m_cells.clear();
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     std::size_t lead = kNone;
     std::size_t longest = 0;
@@ -105,8 +108,6 @@ bool SokobanLevel::parseBoard(const std::vector<std::string>& lines) {
         m_cells[row * m_width + m_width - 1] = kBorder;
     }
 
-    m_manCount = 0;
-    m_manCell = 0;
     int emptyTargets = 0;
     int boxesOff = 0;
     int boxesOn = 0;
