@@ -3,8 +3,12 @@
 
 namespace tek::cli {
 
+Command levelsCommand();
+
 const std::vector<Command>& commands() {
-    static const std::vector<Command> table = {};
+    static const std::vector<Command> table = {
+        levelsCommand(),
+    };
     return table;
 }
 
