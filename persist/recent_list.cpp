@@ -2,6 +2,7 @@
 #include "persist/recent_list.h"
 
 #include "persist/app_dir.h"
+#include "persist/text_registry.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -93,6 +94,16 @@ void RecentList::save(SettingsStore& store) const {
         else
             store.deleteValue("", valueName(i));
     }
+}
+
+std::vector<std::string> recentDropDownItems(const RecentList& list, bool withValidate) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list.size(); ++i)
+        items.push_back(list.readRecent(i, "").title);
+    items.push_back(text(TextKey::SelectCbox));
+    if (withValidate)
+        items.push_back(text(TextKey::ValidateCbox));
+    return items;
 }
 
 } // namespace tek

@@ -51,4 +51,8 @@ private:
     std::vector<std::string> m_entries;
 };
 
+// The items a drop-down shows for a recent list: the entries' titles, then "*** select ***"
+// and, for collections, "*** validate ***" (in the current language).
+std::vector<std::string> recentDropDownItems(const RecentList& list, bool withValidate);
+
 } // namespace tek

@@ -78,3 +78,18 @@ TEST(RecentList, SaveAndLoadRoundTripAndEmptySlotsDeleteTheirValues) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RecentList, DropDownShowsTitlesThenTheFixedItems) {
+    RecentList collections(100, "collection_%02d");
+    collections.rememberRecent("a.xsb", "Alpha", 2);
+    collections.rememberRecent("b.xsb", "Beta", -1);
+    EXPECT_EQ(tek::recentDropDownItems(collections, true),
+              (std::vector<std::string>{"Beta", "Alpha", "*** select ***", "*** validate ***"}));
+    RecentList players(10, "player_%02d");
+    EXPECT_EQ(tek::recentDropDownItems(players, false),
+              (std::vector<std::string>{"*** select ***"}));
+}
+
+} // namespace
