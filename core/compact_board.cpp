@@ -1,6 +1,8 @@
 // Compact board: packing and unpacking run-length codes of cells, and the level key.
 #include "core/compact_board.h"
 
+#include "core/level.h"
+
 namespace tek {
 
 namespace {

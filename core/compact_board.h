@@ -12,11 +12,11 @@
 //   15    man on target 0xC0                      one cell
 // Neighbouring cells with different bytes start a new run even when they share a code family
 // (a wall 16 next to a wall-like 27). Expanding writes walls as 16.
+// Cells are the board bytes of the level model (core/level.h).
 // Level key: the checksum of the compact bytes seeded with W + H * 65536.
 #pragma once
 
 #include "core/compact_encoding.h"
-#include "core/level.h"
 
 #include <cstdint>
 #include <span>
@@ -34,10 +34,10 @@ struct CompactBoard {
 
 // Packs `cells` (width * height bytes, row-major). Fails (Invalid) when a side is negative or
 // above kShortNumberMax or the cell count does not match.
-Result<CompactBoard> compactBoard(std::span<const Cell> cells, int width, int height);
+Result<CompactBoard> compactBoard(std::span<const std::uint8_t> cells, int width, int height);
 
 struct ExpandedBoard {
-    std::vector<Cell> cells;
+    std::vector<std::uint8_t> cells;
     int width = 0;
     int height = 0;
     std::size_t length = 0; // bytes of the compact board that were used

@@ -10,6 +10,7 @@
 // - Cell arrays are std::vector<std::uint8_t> of W x H bytes, row-major, with a border ring.
 #pragma once
 
+#include "core/compact_board.h"
 #include "core/kept_solutions.h"
 
 #include <array>
@@ -186,6 +187,14 @@ public:
     }
 
     // ---- other areas: declare base operations below, one section per area ----
+
+    // ---- compact board (core/level_compact.cpp; format in core/compact_board.h) ----
+    // Packs `cells` (width x height, row-major) into compact board bytes, counting wall cells
+    // and boxes on the way; fails when the size is out of range or does not match the cells.
+    virtual Result<CompactBoard> compactBoard(std::span<const Cell> cells, int width,
+                                              int height) const;
+    // Unpacks compact board bytes into cells, W and H; fails on damaged or short bytes.
+    virtual Result<ExpandedBoard> expandBoard(ByteSpan bytes) const;
 
     // ---- board transformations (core/level_transform.cpp; codes and letters in transform.h) ----
     // Index of `cell` after transformation `code` (0..7) of this board, from its current W and
