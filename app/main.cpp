@@ -9,5 +9,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tekamora"));
     tek::MainWindow window;
     window.show();
+    window.openAtStart(QApplication::arguments());
     return app.exec();
 }

@@ -2,14 +2,56 @@
 // their own classes.
 #pragma once
 
+#include "core/level.h"
+#include "ui/level_file.h"
+
 #include <QMainWindow>
+#include <QStringList>
+#include <memory>
+#include <string>
 
 namespace tek {
+
+class BoardView;
+class Prompter;
+class QtPrompter;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
+    // Messages go to message boxes over this window.
     explicit MainWindow(QWidget* parent = nullptr);
+    // Messages go to `prompter`, which must outlive the window (tests pass a recording one).
+    explicit MainWindow(Prompter& prompter, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Loads a level file (a name in double quotes loses them) and shows its first level. On
+    // failure the user gets a message and the collection and level shown stay as they were.
+    bool openCollection(const QString& fileName);
+
+    // Start-up: opens the level file named by the first argument after the program name; when
+    // there is none or it cannot be loaded, the bundled collection. Returns true when a file
+    // was loaded.
+    bool openAtStart(const QStringList& arguments);
+
+    // The bundled collection in the application directory.
+    static QString defaultCollectionPath();
+
+    const BoardView& boardView() const { return *m_boardView; }
+    // The play copy on screen, or null.
+    const Level* currentLevel() const { return m_level.get(); }
+    int levelCount() const { return static_cast<int>(m_collection.list.levels.size()); }
+
+private:
+    // Shows the level at `index` (clamped) as a new play copy; an empty slot shows no level.
+    void goToLevel(int index);
+    void updateTitle();
+
+    std::unique_ptr<QtPrompter> m_ownPrompter;
+    Prompter* m_prompter = nullptr;
+    BoardView* m_boardView = nullptr; // owned by the window (child widget)
+    LevelFile m_collection;
+    std::unique_ptr<Level> m_level;
 };
 
 } // namespace tek

@@ -1,0 +1,251 @@
+// Tests of the first window: opening level files, what the board view then shows, the title,
+// and the messages for files that cannot be used.
+#include "core/prompter.h"
+#include "ui/board_view.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace tek {
+
+namespace {
+
+QString sharedLevels(const char* name) {
+    return QStringLiteral(TEKAMORA_LEVELS_DIR "/") + QLatin1String(name);
+}
+
+// The display name a level file gets as collection title: its bare name, then the name as given.
+QString displayName(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral(" (") + path +
+           QStringLiteral(")");
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Writes `text` into a new file in the test's temporary folder; returns its path.
+    QString writeFile(const char* name, const QByteArray& text) {
+        const QString path = m_dir.filePath(QLatin1String(name));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void startsEmpty() {
+        RecordingPrompter prompter;
+        MainWindow window(prompter);
+        QVERIFY(!window.boardView().hasLevel());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Tekamora"));
+        QVERIFY(prompter.messages().empty());
+    }
+
+    void showsFirstLevelOfSharedFiles_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("title");
+
+        // Level 1 has an author line and no title line of its own.
+        const QString original = sharedLevels("Original_and_Extra.sok");
+        QTest::newRow("sok with author") << original << 91 << 19 << 11 << "author name";
+        // '-' floor inside and '_' floor outside the walls; Title and Author after the board.
+        const QString grigr = sharedLevels("Grigr2001.sok");
+        QTest::newRow("sok with title")
+            << grigr << 100 << 19 << 16 << "Evgeniy Grigoriev - Level 1";
+        // No author and no title: the collection's display name stands in.
+        const QString microban = sharedLevels("microban_155.xsb");
+        QTest::newRow("xsb") << microban << 155 << 6 << 7 << displayName(microban);
+        const QString boxoban = sharedLevels("boxoban_hard_000.txt");
+        QTest::newRow("txt") << boxoban << 1000 << 10 << 10 << displayName(boxoban);
+        const QString bundled = QStringLiteral(TEKAMORA_RESOURCES_DIR "/Crateline.xsb");
+        QTest::newRow("bundled") << bundled << 49 << 7 << 9 << "GRIGoRusha - Cherta #56";
+    }
+
+    void showsFirstLevelOfSharedFiles() {
+        QFETCH(QString, path);
+        QFETCH(int, levels);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QString, title);
+
+        RecordingPrompter prompter;
+        MainWindow window(prompter);
+        QVERIFY(window.openCollection(path));
+        QCOMPARE(prompter.messages(), std::vector<std::string>{});
+        QCOMPARE(window.levelCount(), levels);
+        QVERIFY(window.currentLevel() != nullptr);
+        QVERIFY(window.boardView().hasLevel());
+        QCOMPARE(window.boardView().columns(), columns);
+        QCOMPARE(window.boardView().rows(), rows);
+        QCOMPARE(window.windowTitle(), title);
+    }
+
+    void quotedNameOpens() {
+        RecordingPrompter prompter;
+        MainWindow window(prompter);
+        const QString path = sharedLevels("microban_155.xsb");
+        QVERIFY(window.openCollection(QLatin1Char('"') + path + QLatin1Char('"')));
+        QCOMPARE(window.boardView().columns(), 6);
+    }
+
+    void boardFitsTheWindow() {
+        RecordingPrompter prompter;
+        MainWindow window(prompter);
+        QVERIFY(window.openCollection(sharedLevels("Grigr2001.sok")));
+        window.resize(640, 480);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const BoardView& view = window.boardView();
+        QVERIFY(view.cellSize() > 0);
+        const QRect last = view.cellRect(view.columns() - 1, view.rows() - 1);
+        QVERIFY(view.rect().contains(view.cellRect(0, 0)));
+        QVERIFY(view.rect().contains(last));
+        // Scaled up to the limiting side: one more cell would not fit.
+        QVERIFY(view.cellSize() * (view.rows() + 1) > view.height() ||
+                view.cellSize() * (view.columns() + 1) > view.width());
+    }
+
+    void unreadableFileGivesMessageAndEmptyBoard_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << QStringLiteral("no-such-file.xsb");
+        QTest::newRow("folder") << QStringLiteral("folder.xsb");
+    }
+
+    void unreadableFileGivesMessageAndEmptyBoard() {
+        QFETCH(QString, name);
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.xsb")));
+        RecordingPrompter prompter;
+        MainWindow window(prompter);
+        const QString path = m_dir.filePath(name);
+        QVERIFY(!window.openCollection(path));
+        QCOMPARE(prompter.messages().size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(prompter.messages().front()),
+                 QStringLiteral("Can not open file <") + path + QLatin1Char('>'));
+        QVERIFY(!window.boardView().hasLevel());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Tekamora"));
+    }
+
+    void fileWithoutLevelsGivesMessage_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("message");
+        // Nothing to read at all: no level, and the file is refused.
+        QTest::newRow("empty") << QByteArray() << false
+                               << QStringLiteral("Invalid file with sokoban levels!");
+        // Text without a board is read as one level without cells, which the check rejects;
+        // the file opens with that one slot empty.
+        const QString noPerson = QStringLiteral("Invalid sokoban level 1 (lines 0 - 0) no person!");
+        QTest::newRow("only notes")
+            << QByteArray("; just a note\nTitle: nothing here\n") << true << noPerson;
+        QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe#\x00\r\r\n", 9) << true << noPerson;
+    }
+
+    void fileWithoutLevelsGivesMessage() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, opens);
+        QFETCH(QString, message);
+        RecordingPrompter prompter;
+        MainWindow window(prompter);
+        QCOMPARE(window.openCollection(writeFile("nolevels.xsb", text)), opens);
+        QCOMPARE(prompter.messages().size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(prompter.messages().front()), message);
+        QVERIFY(!window.boardView().hasLevel());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Tekamora"));
+    }
+
+    void invalidLevelsAreReportedAndLeftEmpty() {
+        // Level 1 has two men, level 2 none, level 3 is fine.
+        const QByteArray text = "#####\n#@@$.#\n#####\n"
+                                "Title: Two\n"
+                                "\n"
+                                "#####\n#$. #\n#####\n"
+                                "\n"
+                                "#####\n#@$.#\n#####\n"
+                                "Title: Good\n";
+        RecordingPrompter prompter;
+        MainWindow window(prompter);
+        QVERIFY(window.openCollection(writeFile("mixed.xsb", text)));
+        QCOMPARE(window.levelCount(), 3);
+        const std::vector<std::string> expected = {
+            "Invalid sokoban level 2 (lines 6 - 8) no person!",
+            "Unsupported sokoban level 1 (lines 1 - 3) too many persons!"};
+        QCOMPARE(prompter.messages(), expected);
+        // The first slot is empty, so no level is on the board.
+        QVERIFY(!window.boardView().hasLevel());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Tekamora"));
+    }
+
+    void failedOpenKeepsTheLevelShown() {
+        RecordingPrompter prompter;
+        MainWindow window(prompter);
+        QVERIFY(window.openCollection(sharedLevels("Grigr2001.sok")));
+        QVERIFY(!window.openCollection(m_dir.filePath(QStringLiteral("missing.xsb"))));
+        QCOMPARE(window.levelCount(), 100);
+        QCOMPARE(window.boardView().columns(), 19);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Evgeniy Grigoriev - Level 1"));
+    }
+
+    void startOpensArgumentOrBundledCollection_data() {
+        // The test program's folder holds no bundled collection, so falling back to it shows
+        // its own message.
+        const QString bundled = MainWindow::defaultCollectionPath();
+        const QString missing = m_dir.filePath(QStringLiteral("gone.xsb"));
+        const QString grigr = sharedLevels("Grigr2001.sok");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("levels");
+        QTest::newRow("file given")
+            << QStringList{QStringLiteral("tekamora"), grigr} << QStringList{} << 100;
+        QTest::newRow("nothing given")
+            << QStringList{QStringLiteral("tekamora")}
+            << QStringList{QStringLiteral("Can not open file <") + bundled + QLatin1Char('>')} << 0;
+        QTest::newRow("missing file given")
+            << QStringList{QStringLiteral("tekamora"), missing}
+            << QStringList{QStringLiteral("Can not open file <") + missing + QLatin1Char('>'),
+                           QStringLiteral("Can not open file <") + bundled + QLatin1Char('>')}
+            << 0;
+    }
+
+    void startOpensArgumentOrBundledCollection() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, messages);
+        QFETCH(int, levels);
+        RecordingPrompter prompter;
+        MainWindow window(prompter);
+        QCOMPARE(window.openAtStart(arguments), levels > 0);
+        QStringList shown;
+        for (const std::string& message : prompter.messages())
+            shown << QString::fromStdString(message);
+        QCOMPARE(shown, messages);
+        QCOMPARE(window.levelCount(), levels);
+    }
+
+    void defaultCollectionIsInTheApplicationDirectory() {
+        QCOMPARE(MainWindow::defaultCollectionPath(),
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/Crateline.xsb"));
+    }
+};
+
+} // namespace tek
+
+int main(int argc, char** argv) {
+    // Headless: the tests run without a display, also outside ctest.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tek::MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_test.moc"

@@ -1,0 +1,26 @@
+// QtPrompter: the window's Prompter, showing messages and questions in modal message boxes.
+#pragma once
+
+#include "core/prompter.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace tek {
+
+class QtPrompter : public Prompter {
+public:
+    // `parent` (may be null) owns the boxes' placement; it is watched, not owned.
+    explicit QtPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
+
+    // A warning box with an OK button, titled with the application name.
+    void message(std::string_view text) override;
+    // A question box with the given buttons. Closing the box counts as Cancel where there is a
+    // Cancel button, otherwise as No (Yes/No) or Yes (OK alone).
+    Answer ask(std::string_view text, Buttons buttons) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+} // namespace tek
