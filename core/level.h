@@ -12,6 +12,8 @@
 
 #include "core/compact_board.h"
 #include "core/kept_solutions.h"
+#include "core/search_state.h"
+#include "core/solution.h"
 
 #include <array>
 #include <cstdint>
@@ -23,6 +25,8 @@
 namespace tek {
 
 class ByteStream;
+class Prompter;
+struct PushWeights;
 struct TransformCarry;
 
 // ---- Cell bytes ----------------------------------------------------------------------------
@@ -219,6 +223,46 @@ public:
     // orientation `id` as if from id 0 and sets the id; nothing else changes.
     bool transformCopy(int id);
 
+    // ---- canonical form, web hash and move engine (core/canonical_form.cpp, core/web_hash.cpp,
+    //      core/move_engine.cpp; the steps over bare cell arrays are in core/canonical_steps.h) ----
+    static constexpr int kReplayStrict = 0x4000;    // letter case must match walk or push
+    static constexpr int kReplayCanonical = 0x8000; // replay on the canonical board
+    // Computes all canonical data from the cells of a level that still carries the man bit (a
+    // collection level; play copies use origin()). Without a sound bordered board, or when the
+    // board cannot be compacted, no canonical board is left.
+    void normalize();
+    // Level key of the compact canonical board (normalizes first when there is none); 0 when
+    // there is still no board.
+    std::uint32_t levelKey();
+    // Web hash text of origin(), computed once and kept; empty without a canonical board.
+    const std::string& webHashCode();
+    // Live cell -> canonical cell; -1 without canonical board or for a cell off the cropped area.
+    int toCanonicalCell(int cell) const;
+    // True when only the trivial solution exists: no canonical board, or no box on it.
+    bool hasTrivialSolution();
+    // Replays `moves` on a scratch board (the level does not change): the live cells with the man
+    // on the man cell, or with kReplayCanonical the canonical board with the man on `start` (a
+    // canonical cell; 0 = the canonical man cell), the walk from `start` to the canonical man
+    // cell being put in front. `moves` becomes the rebuilt string: pushes upper case, each walk
+    // before a push rebuilt in lower case, nothing after the last push (on failure, what was
+    // rebuilt so far). `numbers` (may be null) receives the seven solution numbers. True when
+    // every letter was legal and the level ends solved.
+    bool replay(std::string& moves, SolutionNumbers* numbers, int flags, int start = 0);
+    // Turns a finished game (live orientation, from the man's own cell) into `solution`: with
+    // `optimize` back-and-forth walks are cancelled first; the moves are replayed on the canonical
+    // board from `start` (0 = canonical man cell). A failing replay is reported to `prompter` and
+    // leaves `solution` unchanged.
+    bool storeSolution(Solution& solution, const std::string& moves, int start, bool optimize,
+                       Prompter& prompter);
+    // The stored moves in live orientation, lower case, from the canonical man cell.
+    std::string solutionMoves(const Solution& solution) const;
+    // Forced moves + the walk from the man's own cell to the canonical man cell + solutionMoves:
+    // the solution as played on the live board from the man cell.
+    std::string expandedMoves(const Solution& solution);
+    // The one solution of a level without canonical boxes: forced moves + the walk to the
+    // canonical man cell.
+    std::string trivialSolution();
+
 protected:
     // Fields, in the order of the level's field table.
     int m_typeCode = 0;
@@ -271,6 +315,48 @@ public:
 
     // ---- other areas: declare SokobanLevel operations below, one section per area ----
 
+    // ---- path planning (core/path_planning.cpp; flags and marks in core/path_planning.h) ----
+    // The searches work on the live cells (a play copy, or a level whose man bit is ignored) and
+    // share one search state; they are not re-entrant. Cells out of range or a board without a
+    // wall-like ring give -1 or an empty ("none") result.
+    // Marks with 1 every walkable cell of `board` connected to `start` (nothing when `start` is
+    // not walkable); `size` cells of `board` are used.
+    void markReached(std::vector<Cell>& board, int width, int size, int start) const;
+    // Steps from `from` to `to`: 0 when equal, -1 when not reachable; `to` = -1 explores the
+    // whole area (returns the largest distance value). Flags: kWalkPreparedBoard walks on
+    // searchState().board(), kWalkAnyTarget lets `to` be any cell; distances stay in the state.
+    int manDistance(int from, int to, int flags);
+    // manDistance plus the walk letters (straight lines preferred, then arrivals from the left,
+    // right, above, below); kWalkThroughBoxes passes boxes when there is no direct walk.
+    int manPath(int from, int to, std::string& moves, int flags);
+    // The go-through map of the man on `man` (codes in core/go_through.h); empty when he cannot
+    // move.
+    std::vector<int> manReachMap(int man, bool goThrough, bool markDirections);
+    // Fewest pushes bringing the box on `box` to `target` (-1 explores), 0 when there, -1 when
+    // impossible. `goThroughMap` (may be null) lets sides reached only by passes seed the search.
+    int pushSearch(int box, int target, const std::vector<int>* goThroughMap);
+    // Brings the box on `box` to `target`: pushes or -1; `moves` gets the whole move string in
+    // reverse order, `manEnd` the box's last old cell (the man cell when nothing is pushed).
+    // `weights` (may be null) selects the weighted search of core/push_optimizer.h.
+    int boxPath(int box, int target, std::string& moves, bool goThrough, int& manEnd,
+                const PushWeights* weights);
+    // 1 on every cell the box on `box` can be pushed to; empty when it cannot be pushed.
+    std::vector<int> boxReachMap(int box, bool goThrough);
+    // Per box the pushes that bring it to `cell` (0 none), `cell` itself -1, empty when no box
+    // can; `best` gets the chosen box or -1. From 10 boxes on a backward pre-search settles most
+    // boxes (core/box_finder.h); boxesForTargetAll always searches every box.
+    std::vector<int> boxesForTarget(int cell, int& best, bool goThrough);
+    std::vector<int> boxesForTargetAll(int cell, int& best, bool goThrough);
+    // A copy of the cells with marks on the boxes the man on `man` cannot push directly
+    // (kMarkPassable, kMarkThroughOnly, kMarkStuck of core/path_planning.h).
+    std::vector<Cell> pushableMarks(int man, bool goThrough);
+    // The state shared by the searches; its board() is the board of kWalkPreparedBoard.
+    SearchState& searchState() { return m_search; }
+
+private:
+    SearchState m_search;
+
+public:
     // ---- board transformations (core/level_transform.cpp) ----
     int transformCell(int cell, int code) const override;
     std::string transformMoves(const std::string& moves, int code) const override;

@@ -32,30 +32,37 @@ int directionOfLetter(char letter) {
     }
 }
 
-StepKind applyStep(std::span<std::uint8_t> cells, int width, int& man, int dir, int& remaining) {
+StepKind classifyStep(std::span<const std::uint8_t> cells, int width, int man, int dir) {
     const int offset = directionOffset(dir, width);
     const long size = static_cast<long>(cells.size());
     const long to = static_cast<long>(man) + offset;
-    if (to < 0 || to >= size)
+    if (to < 0 || to >= size || (cells[to] & (kWallBit | kManBit)) != 0)
         return StepKind::Illegal;
-    const std::uint8_t target = cells[to];
-    if ((target & (kWallBit | kManBit)) != 0)
-        return StepKind::Illegal;
-    if ((target & kBoxBit) == 0) {
-        man = static_cast<int>(to);
+    if ((cells[to] & kBoxBit) == 0)
         return StepKind::Walk;
-    }
     const long beyond = to + offset;
     if (beyond < 0 || beyond >= size || (cells[beyond] & (kWallBit | kBoxBit)) != 0)
         return StepKind::Illegal;
-    cells[to] = static_cast<std::uint8_t>(target & ~kBoxBit);
-    cells[beyond] = static_cast<std::uint8_t>(cells[beyond] | kBoxBit);
-    if ((target & kTargetBit) != 0)
-        ++remaining;
-    if ((cells[beyond] & kTargetBit) != 0)
-        --remaining;
-    man = static_cast<int>(to);
     return StepKind::Push;
+}
+
+StepKind applyStep(std::span<std::uint8_t> cells, int width, int& man, int dir, int& remaining) {
+    const StepKind kind = classifyStep(cells, width, man, dir);
+    if (kind == StepKind::Illegal)
+        return kind;
+    const int offset = directionOffset(dir, width);
+    const int to = man + offset;
+    if (kind == StepKind::Push) {
+        const int beyond = to + offset;
+        cells[to] = static_cast<std::uint8_t>(cells[to] & ~kBoxBit);
+        cells[beyond] = static_cast<std::uint8_t>(cells[beyond] | kBoxBit);
+        if ((cells[to] & kTargetBit) != 0)
+            ++remaining;
+        if ((cells[beyond] & kTargetBit) != 0)
+            --remaining;
+    }
+    man = to;
+    return kind;
 }
 
 int countRemaining(std::span<const std::uint8_t> cells) {

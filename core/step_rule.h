@@ -18,6 +18,9 @@ inline constexpr bool isUpperMoveLetter(char letter) {
 
 enum class StepKind { Illegal, Walk, Push };
 
+// What a step of the man at `man` in direction `dir` would be, without changing anything.
+StepKind classifyStep(std::span<const std::uint8_t> cells, int width, int man, int dir);
+
 // Applies one step of the man at `man` in direction `dir` to `cells` (row-major, `width` columns).
 // The man is located by `man` only; a man bit on the target cell blocks the step. A push moves the
 // box bit and keeps `remaining` up to date. On Illegal nothing changes. The cell array must have
