@@ -1,5 +1,6 @@
 // Tests of the compact board and the level key.
 #include "core/compact_board.h"
+#include "core/level.h"
 
 #include <gtest/gtest.h>
 
