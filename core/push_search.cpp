@@ -1,0 +1,164 @@
+// The plain push search: fewest pushes, then fewest moves, over (box cell, man side) states.
+#include "core/push_search.h"
+
+#include "core/push_optimizer.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tek {
+
+namespace {
+// Push directions in the order the searches try them: right, left, down, up.
+constexpr int kPushOrder[4] = {kRight, kLeft, kDown, kUp};
+} // namespace
+
+PushSearch::PushSearch(SearchState& state, int width, int size)
+    : m_state(state), m_width(width), m_size(size) {
+    m_state.prepare(size);
+}
+
+bool PushSearch::axisFree(int cell, int direction) const {
+    const int step = m_view.offset(direction);
+    return !blocksPush(m_view.cells[cell - step]) && !blocksPush(m_view.cells[cell + step]);
+}
+
+int PushSearch::run(const std::vector<Cell>& base, int man, int box, int target,
+                    const std::vector<int>* goThrough, const PushWeights* weights, int alsoRemove) {
+    m_best = -1;
+    m_target = target;
+    std::vector<Cell>& board = m_state.board();
+    board.assign(base.begin(), base.end());
+    for (Cell& cell : board) {
+        cell &= static_cast<Cell>(~kManBit);
+    }
+    m_view = BoardView{board.data(), m_width, m_size};
+    if (!m_view.isInner(box) || !m_view.isInner(man) || (target >= 0 && !m_view.isInner(target))) {
+        return -1;
+    }
+    takeBox(box);
+    if (alsoRemove >= 0 && m_view.isInner(alsoRemove)) {
+        takeBox(alsoRemove);
+    }
+    if (target >= 0) {
+        // The box moves over walkable cells only: the target must share its area.
+        if (WalkSearch(m_state, m_view).distance(box, target, false) < 0) {
+            return -1;
+        }
+        if (box == target) {
+            return 0;
+        }
+    }
+    m_state.beginPushSearch();
+    seed(man, box, goThrough);
+    if (weights != nullptr && weights->active()) {
+        m_best = runWeightedWaves(*this, *weights);
+    } else {
+        m_best = runPlainWaves();
+    }
+    return m_best < 0 ? -1 : m_state.state(m_best).wave - 1;
+}
+
+void PushSearch::seed(int man, int box, const std::vector<int>* goThrough) {
+    std::vector<int>& queue = m_state.waveCurrent();
+    queue.clear();
+    putBox(box);
+    for (int axis : {kLeft, kUp}) { // the pairs left/right and up/down
+        if (!axisFree(box, axis)) {
+            continue;
+        }
+        for (int plane : {axis, axis + 1}) {
+            const int side = box + m_view.offset(plane);
+            int moves = walkLength(man, side);
+            if (moves < 0 && goThrough != nullptr &&
+                static_cast<std::size_t>(side) < goThrough->size() && (*goThrough)[side] != 0) {
+                moves = (*goThrough)[side] > 0 ? (*goThrough)[side] : 100;
+            }
+            if (moves < 0) {
+                continue;
+            }
+            const int id = idOf(box, plane, m_size);
+            PushState& state = m_state.setState(id);
+            state.wave = 1;
+            state.queuedWave = 1;
+            state.moves = moves;
+            queue.push_back(id);
+        }
+    }
+    takeBox(box);
+}
+
+int PushSearch::runPlainWaves() {
+    std::vector<int>& current = m_state.waveCurrent();
+    std::vector<int>& next = m_state.waveNext();
+    int best = -1;
+    for (int wave = 1; !current.empty(); ++wave) {
+        next.clear();
+        for (std::size_t i = current.size(); i-- > 0;) {
+            const int id = current[i];
+            const int from = cellOf(id);
+            const int man = manOf(id);
+            const int moves = m_state.state(id).moves;
+            putBox(from);
+            for (int direction : kPushOrder) {
+                if (!axisFree(from, direction)) {
+                    continue;
+                }
+                const int step = m_view.offset(direction);
+                const int walk = walkLength(man, from - step);
+                if (walk < 0) {
+                    continue;
+                }
+                const int to = from + step;
+                const int nextId = idOf(to, direction ^ 1, m_size);
+                if (m_state.stateSet(nextId)) {
+                    PushState& held = m_state.state(nextId);
+                    if (held.wave != wave + 1 || held.moves <= moves + walk) {
+                        continue;
+                    }
+                    held.moves = moves + walk;
+                    held.lastDirection = direction;
+                    held.predecessor = id;
+                } else {
+                    PushState& fresh = m_state.setState(nextId);
+                    fresh.wave = wave + 1;
+                    fresh.moves = moves + walk;
+                    fresh.lastDirection = direction;
+                    fresh.predecessor = id;
+                    next.push_back(nextId);
+                }
+                if (to == m_target &&
+                    (best < 0 || m_state.state(nextId).moves < m_state.state(best).moves)) {
+                    best = nextId;
+                }
+            }
+            takeBox(from);
+        }
+        if (best >= 0) {
+            return best;
+        }
+        std::swap(current, next);
+    }
+    return -1;
+}
+
+std::vector<PushStep> PushSearch::chain(int stateId) const {
+    std::vector<PushStep> steps;
+    // A chain never holds more pushes than there are states; a longer one would be a loop.
+    const std::size_t limit = 4 * static_cast<std::size_t>(m_size);
+    for (int id = stateId; id >= 0 && m_state.stateSet(id); id = m_state.state(id).predecessor) {
+        const PushState& state = m_state.state(id);
+        if (state.lastDirection < 0) {
+            std::reverse(steps.begin(), steps.end());
+            return steps;
+        }
+        if (steps.size() >= limit) {
+            break;
+        }
+        steps.push_back(
+            PushStep{cellOf(id) - m_view.offset(state.lastDirection), state.lastDirection});
+    }
+    return {};
+}
+
+} // namespace tek

@@ -1,0 +1,70 @@
+// The push search over (box cell, man side) states: seeds, plain waves, and the push chain.
+#pragma once
+
+#include "core/level.h"
+#include "core/search_state.h"
+#include "core/walk_search.h"
+
+#include <vector>
+
+namespace tek {
+
+struct PushWeights;
+
+// One push of a rebuilt push path.
+struct PushStep {
+    int boxFrom = 0;   // box cell before the push
+    int direction = 0; // 0 left, 1 right, 2 up, 3 down
+};
+
+// A push search for one box on one board. States live in the SearchState: plane 0 man left of
+// the box, 1 right, 2 above, 3 below; id = plane * size + box cell.
+class PushSearch {
+public:
+    PushSearch(SearchState& state, int width, int size);
+
+    // Searches the pushes that bring the box on `box` to `target` (-1: explore everything) on a
+    // scratch copy of `base` (all boxes in place, man bits ignored) with the man on `man`.
+    // `alsoRemove` >= 0 takes the box on that cell off the board as well (the box to search may
+    // then stand on a cell that is free in `base`). `goThrough` (may be null) seeds sides that
+    // only passes reach; `weights` (may be null or inactive) selects the weighted search.
+    // Returns the pushes, 0 when the box is already there, -1 when impossible.
+    int run(const std::vector<Cell>& base, int man, int box, int target,
+            const std::vector<int>* goThrough, const PushWeights* weights, int alsoRemove = -1);
+    // The target state of the last run, -1 when there is none.
+    int bestState() const { return m_best; }
+    // The pushes leading to `stateId`, first push first; empty when the chain is broken.
+    std::vector<PushStep> chain(int stateId) const;
+
+    // ---- the parts the weighted search uses ----
+    SearchState& searchState() { return m_state; }
+    int size() const { return m_size; }
+    int target() const { return m_target; }
+    static constexpr int idOf(int cell, int plane, int size) { return plane * size + cell; }
+    int cellOf(int id) const { return id % m_size; }
+    int planeOf(int id) const { return id / m_size; }
+    int offset(int direction) const { return m_view.offset(direction); }
+    // The man's cell of a state: beside the box on its plane's side.
+    int manOf(int id) const { return cellOf(id) + m_view.offset(planeOf(id)); }
+    // True when the two cells beside `cell` on the axis of `direction` are push-free.
+    bool axisFree(int cell, int direction) const;
+    void putBox(int cell) { m_state.board()[static_cast<std::size_t>(cell)] |= kBoxBit; }
+    void takeBox(int cell) {
+        m_state.board()[static_cast<std::size_t>(cell)] &= static_cast<Cell>(~kBoxBit);
+    }
+    // The inner walk on the scratch board (with whatever boxes are on it).
+    int walkLength(int from, int to) { return WalkSearch(m_state, m_view).innerWalk(from, to); }
+
+private:
+    void seed(int man, int box, const std::vector<int>* goThrough);
+    int runPlainWaves();
+
+    SearchState& m_state;
+    int m_width;
+    int m_size;
+    BoardView m_view;
+    int m_target = -1;
+    int m_best = -1;
+};
+
+} // namespace tek

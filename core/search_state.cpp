@@ -1,0 +1,46 @@
+// Scratch memory of the path searches: growing the arrays and advancing the generations.
+#include "core/search_state.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace tek {
+
+void SearchState::prepare(int size) {
+    if (size <= 0) {
+        return;
+    }
+    const auto cells = static_cast<std::size_t>(size);
+    if (m_walkStamp.size() < cells) {
+        m_walkStamp.resize(cells, 0);
+        m_distance.resize(cells, 0);
+    }
+    if (m_stateStamp.size() < 4 * cells) {
+        m_stateStamp.resize(4 * cells, 0);
+        m_states.resize(4 * cells);
+    }
+}
+
+void SearchState::beginWalk() {
+    if (++m_walkGeneration == 0) { // wrapped: old stamps could collide, so clear them once
+        std::fill(m_walkStamp.begin(), m_walkStamp.end(), 0);
+        m_walkGeneration = 1;
+    }
+}
+
+void SearchState::beginPushSearch() {
+    if (++m_pushGeneration == 0) {
+        std::fill(m_stateStamp.begin(), m_stateStamp.end(), 0);
+        m_pushGeneration = 1;
+    }
+}
+
+PushState& SearchState::setState(int id) {
+    if (m_stateStamp[id] != m_pushGeneration) {
+        m_stateStamp[id] = m_pushGeneration;
+        m_states[id] = PushState{};
+    }
+    return m_states[id];
+}
+
+} // namespace tek
