@@ -1,10 +1,15 @@
 // Tests of turning play copies and export copies of levels into the eight orientations.
 #include "core/level.h"
+#include "core/level_list_reader.h"
+#include "core/memory_stream.h"
 #include "core/step_rule.h"
 #include "core/transform.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -65,16 +70,22 @@ struct Game {
     }
 };
 
-// Plays `moves` on the play copy with the step rule; returns the push records made.
+// Plays `moves` on the play copy with the step rule, up to the first illegal move (a failure);
+// returns the push records made.
 std::vector<int> play(Level& level, const std::string& moves) {
     std::vector<int> records;
     int man = level.manCell();
     int remaining = level.remaining();
     for (char letter : moves) {
         const int dir = directionOfLetter(letter);
-        EXPECT_GE(dir, 0);
+        if (dir < 0) {
+            continue;
+        }
         const StepKind kind = applyStep(level.cells(), level.width(), man, dir, remaining);
-        EXPECT_NE(kind, StepKind::Illegal) << "move " << letter;
+        if (kind == StepKind::Illegal) {
+            ADD_FAILURE() << "illegal move " << letter;
+            break;
+        }
         if (kind == StepKind::Push) {
             records.push_back(4 * (man + level.offset(dir)) + dir);
         }
@@ -285,6 +296,90 @@ TEST(LevelTransform, LevelWithoutManKeepsManCellZero) {
         ASSERT_TRUE(copy.transformCopy(id));
         EXPECT_EQ(copy.manCell(), 0) << id;
     }
+}
+
+// Every level of the shared level files (the large performance sets are for benchmarks).
+std::vector<std::unique_ptr<Level>> sharedLevels() {
+    std::vector<std::unique_ptr<Level>> levels;
+    for (const auto& entry : std::filesystem::directory_iterator(TEKAMORA_LEVELS_DIR)) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".md") {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        MemoryStream stream(text);
+        LevelList list = readLevelList(stream, true);
+        for (auto& level : list.levels) {
+            if (level && level->manCount() == 1 && !level->cells().empty()) {
+                levels.push_back(std::move(level));
+            }
+        }
+    }
+    return levels;
+}
+
+class RealLevelTransformTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_levels = sharedLevels(); }
+    static void TearDownTestSuite() { s_levels.clear(); }
+    static std::vector<std::unique_ptr<Level>> s_levels;
+};
+std::vector<std::unique_ptr<Level>> RealLevelTransformTest::s_levels;
+
+// Each orientation of each level equals a play copy made afresh on the turned board, and four
+// quarter turns bring the play copy back.
+TEST_F(RealLevelTransformTest, EveryOrientationMatchesAFreshPlayCopy) {
+    ASSERT_GT(s_levels.size(), 1000u);
+    for (const auto& level : s_levels) {
+        SCOPED_TRACE(level->title());
+        const auto start = level->makePlayCopy();
+        auto play = level->makePlayCopy();
+        for (int id = 0; id < kTransformCount; ++id) {
+            ASSERT_TRUE(play->applyTransformId(id, {}));
+            const auto fresh = freshPlayCopy(*level, id);
+            expectSameBoard(*play, *fresh);
+            if (HasFailure()) {
+                return;
+            }
+        }
+        auto turned = level->makePlayCopy();
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_TRUE(turned->applyTransformLetter('R', {}));
+        }
+        expectSameBoard(*turned, *start);
+    }
+}
+
+// The solutions stored with the levels, turned, solve the turned boards with the turned push
+// records and end on the turned final board.
+TEST_F(RealLevelTransformTest, TurnedSolutionsSolveTheTurnedBoards) {
+    int solved = 0;
+    for (const auto& level : s_levels) {
+        if (level->readSolutions().empty()) {
+            continue;
+        }
+        SCOPED_TRACE(level->title());
+        const std::string& solution = level->readSolutions().front();
+        auto original = level->makePlayCopy();
+        const std::vector<int> records = play(*original, solution);
+        ASSERT_EQ(original->remaining(), 0);
+        for (int id = 1; id < kTransformCount; ++id) {
+            auto turned = freshPlayCopy(*level, id);
+            const std::vector<int> turnedRecords =
+                play(*turned, turned->transformMoves(solution, id));
+            EXPECT_EQ(turned->remaining(), 0) << id;
+            ASSERT_EQ(turnedRecords.size(), records.size());
+            for (std::size_t k = 0; k < records.size(); ++k) {
+                EXPECT_EQ(turnedRecords[k], transformPushRecord(records[k], original->width(),
+                                                                original->height(), id));
+            }
+            EXPECT_EQ(turned->cells(),
+                      transformGrid(original->cells(), original->width(), original->height(), id));
+            EXPECT_EQ(turned->manCell(), original->transformCell(original->manCell(), id));
+        }
+        ++solved;
+    }
+    EXPECT_GT(solved, 100) << "the shared files hold 141 solutions";
 }
 
 } // namespace
