@@ -1,6 +1,12 @@
 // Test helpers for the canonical form and the move engine: levels from board text, boards as text.
 #include "core/canonical_helpers.h"
 
+#include "core/string_stream.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
 namespace tek::test {
 
 namespace {
@@ -74,6 +80,16 @@ std::string innerText(const std::vector<Cell>& cells, int width, int height) {
 
 std::string gridText(const std::vector<Cell>& cells, int width, int height) {
     return rowsText(cells, width, 0, height - 1, 0, width - 1);
+}
+
+LevelList readLevelsFile(const std::string& relativePath, bool solutionsMode) {
+    const std::string path = std::string(TEKAMORA_LEVELS_DIR) + "/" + relativePath;
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file.good()) << "cannot open " << path;
+    std::ostringstream text;
+    text << file.rdbuf();
+    StringStream stream(text.str());
+    return readLevelList(stream, solutionsMode);
 }
 
 } // namespace tek::test

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/level.h"
+#include "core/level_list_reader.h"
 
 #include <memory>
 #include <string>
@@ -20,5 +21,9 @@ std::string innerText(const std::vector<Cell>& cells, int width, int height);
 
 // A whole bare grid (no ring to drop) as text, same characters.
 std::string gridText(const std::vector<Cell>& cells, int width, int height);
+
+// The levels of a file below TEKAMORA_LEVELS_DIR (e.g. "perf/Sven_1623.xsb"), read as a collection
+// is; slots of levels without cells are kept. Fails the calling test when the file is missing.
+LevelList readLevelsFile(const std::string& relativePath, bool solutionsMode);
 
 } // namespace tek::test
