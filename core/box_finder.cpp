@@ -139,6 +139,30 @@ struct BackwardSearch {
 
 } // namespace
 
+std::vector<int> backwardSearchValues(SearchState& state, const std::vector<Cell>& board, int width,
+                                      int man, int cell, bool throughBoxes,
+                                      std::vector<int>* reach) {
+    const int size = static_cast<int>(board.size());
+    state.prepare(size);
+    const BoardView check{board.data(), width, size};
+    if (!check.isInner(cell) || blocksPush(board[static_cast<std::size_t>(cell)])) {
+        return {};
+    }
+    BackwardSearch back{state, board, {}, {}, {}, {}};
+    back.view = BoardView{back.work.data(), width, size};
+    back.reach = buildGoThroughMap(state, board, width, man, throughBoxes, false).codes;
+    if (back.reach.empty()) {
+        back.reach.assign(board.size(), 0);
+    }
+    back.value.assign(board.size(), 0);
+    back.sides.assign(board.size() * 4, 0);
+    back.run(cell);
+    if (reach != nullptr) {
+        *reach = std::move(back.reach);
+    }
+    return std::move(back.value);
+}
+
 std::vector<int> boxesForTargetAllOn(SearchState& state, const std::vector<Cell>& board, int width,
                                      int man, int cell, int& best, bool throughBoxes) {
     best = -1;
@@ -184,26 +208,17 @@ std::vector<int> boxesForTargetOn(SearchState& state, const std::vector<Cell>& b
         return boxesForTargetAllOn(state, board, width, man, cell, best, throughBoxes);
     }
     const int size = static_cast<int>(board.size());
-    state.prepare(size);
-    const BoardView check{board.data(), width, size};
-    if (!check.isInner(cell) || blocksPush(board[cell])) {
+    std::vector<int> reach;
+    const std::vector<int> values =
+        backwardSearchValues(state, board, width, man, cell, throughBoxes, &reach);
+    if (values.empty()) {
         return {};
     }
-    BackwardSearch back{state, board, {}, {}, {}, {}};
-    back.view = BoardView{back.work.data(), width, size};
-    back.reach = buildGoThroughMap(state, board, width, man, throughBoxes, false).codes;
-    if (back.reach.empty()) {
-        back.reach.assign(board.size(), 0);
-    }
-    back.value.assign(board.size(), 0);
-    back.sides.assign(board.size() * 4, 0);
-    back.run(cell);
-
     std::vector<int> counts(board.size(), 0);
     bool any = false;
     PushSearch search(state, width, size);
     for (int c = 0; c < size; ++c) {
-        const int m = back.value[static_cast<std::size_t>(c)];
+        const int m = values[static_cast<std::size_t>(c)];
         if (m <= 0) {
             continue;
         }
@@ -214,7 +229,7 @@ std::vector<int> boxesForTargetOn(SearchState& state, const std::vector<Cell>& b
                 --count;
             }
         } else {
-            count = std::max(0, search.run(board, man, c, cell, &back.reach, nullptr));
+            count = std::max(0, search.run(board, man, c, cell, &reach, nullptr));
         }
         counts[static_cast<std::size_t>(c)] = count;
         any = any || count > 0;

@@ -25,4 +25,13 @@ std::vector<int> boxesForTargetAllOn(SearchState& state, const std::vector<Cell>
 std::vector<int> boxesForTargetOn(SearchState& state, const std::vector<Cell>& board, int width,
                                   int man, int cell, int& best, bool throughBoxes);
 
+// The value map of the backward search from `cell`: free cells reached get -(n + 1) for n pushes
+// onto `cell` (the cell itself -1); a box that may be pushed there gets 2 + 2(n + 1) when the man
+// cannot be shown to manage it (settled by a forward search), one more when he can (count n + 1).
+// Later waves may overwrite earlier values. `reach` (may be null) receives the man's map used
+// (all 0 when he cannot move). Empty when `cell` is not an inner push-free cell.
+std::vector<int> backwardSearchValues(SearchState& state, const std::vector<Cell>& board, int width,
+                                      int man, int cell, bool throughBoxes,
+                                      std::vector<int>* reach);
+
 } // namespace tek
