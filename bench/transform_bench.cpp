@@ -1,5 +1,4 @@
-// Speed of the board transformations: the eight orientations of every level of a large
-// collection (as the canonical form tries them) and a quarter turn of the largest play copy.
+// Speed of the board orientations: all eight over 10,000 levels, and a turn of the largest board.
 #include "core/level.h"
 #include "core/transform.h"
 

@@ -1,5 +1,4 @@
-// Level transformations: turning a play copy (with its caches and the game's carried state) or an
-// export copy into another of the eight orientations.
+// Turning a play copy (caches and carried game state too) or an export copy into an orientation.
 #include "core/level.h"
 #include "core/transform.h"
 

@@ -1,5 +1,4 @@
-// The eight orientations of the square board: tables and the mappings of cells, grids,
-// directions, move letters and wall drawing codes.
+// The eight board orientations: their tables and the cell, grid, move and wall-code mappings.
 #include "core/transform.h"
 
 #include <cassert>

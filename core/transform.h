@@ -1,5 +1,4 @@
-// The eight orientations of the square board: codes, letters, composition, and how cells, grids,
-// directions, move letters and the wall drawing codes map under them.
+// The eight board orientations: codes, letters, composition, and the cell, grid and move mappings.
 #pragma once
 
 #include <array>
