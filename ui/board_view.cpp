@@ -9,6 +9,8 @@ namespace tek {
 namespace {
 
 constexpr int kPreferredCellSize = 32;
+// Free pixels kept around the board on every side.
+constexpr int kMargin = 8;
 
 // Floor and targets outside the walls (play copy) and the border ring are not drawn.
 bool isBackground(Cell cell) {
@@ -42,7 +44,9 @@ void BoardView::showLevel(const Level* level) {
 int BoardView::cellSize() const {
     if (!hasLevel())
         return 0;
-    return std::min(width() / columns(), height() / rows());
+    const int usableWidth = std::max(0, width() - 2 * kMargin);
+    const int usableHeight = std::max(0, height() - 2 * kMargin);
+    return std::min(usableWidth / columns(), usableHeight / rows());
 }
 
 QPoint BoardView::boardOrigin(int size) const {
@@ -59,8 +63,9 @@ QRect BoardView::cellRect(int column, int row) const {
 
 QSize BoardView::sizeHint() const {
     if (!hasLevel())
-        return {kPreferredCellSize * 10, kPreferredCellSize * 8};
-    return {kPreferredCellSize * columns(), kPreferredCellSize * rows()};
+        return {kPreferredCellSize * 10 + 2 * kMargin, kPreferredCellSize * 8 + 2 * kMargin};
+    return {kPreferredCellSize * columns() + 2 * kMargin,
+            kPreferredCellSize * rows() + 2 * kMargin};
 }
 
 void BoardView::paintEvent(QPaintEvent*) {
