@@ -4,10 +4,14 @@
 namespace tek::cli {
 
 Command levelsCommand();
+Command pushCommand();
+Command walkCommand();
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         levelsCommand(),
+        pushCommand(),
+        walkCommand(),
     };
     return table;
 }
