@@ -21,9 +21,10 @@ LevelList readLevelList(ByteStream& stream, bool solutionsMode, std::string* ech
     while (!stream.atEnd() || !pending.empty()) {
         std::unique_ptr<Level> level = create();
         const bool hadPending = !pending.empty();
+        const std::int64_t before = stream.tell();
         const int next = level->readText(stream, pending, lineNumber, previous, list.header.get(),
                                          solutionsMode, echo);
-        if (!hadPending && next == lineNumber) {
+        if (!hadPending && (next == lineNumber || stream.tell() <= before)) {
             break; // nothing could be read: a failing stream, not a level
         }
         lineNumber = next;

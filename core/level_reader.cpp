@@ -110,6 +110,7 @@ int Level::readText(ByteStream& reader, std::string& pendingLine, int lineNumber
     int lastSolutionLine = -1000;
     std::vector<std::string> boardLines;
     std::string line;
+    std::int64_t lastEmptyLineEnd = -1;
     if (lineNumber == 0) {
         pendingLine.clear(); // a pending line only belongs to a text already being read
     }
@@ -122,10 +123,18 @@ int Level::readText(ByteStream& reader, std::string& pendingLine, int lineNumber
             if (reader.atEnd()) {
                 break;
             }
-            const std::int64_t before = reader.tell();
             if (!reader.readLine(&line, kLevelTextTabWidth) ||
-                reader.status() == StreamStatus::Failed || reader.tell() <= before) {
+                reader.status() == StreamStatus::Failed) {
                 break; // a failing read ends the level like the end of the text
+            }
+            if (line.empty()) {
+                // A real empty line always moves past its terminator; a stream that stops
+                // moving while not at its end would otherwise give empty lines forever.
+                const std::int64_t position = reader.tell();
+                if (position == lastEmptyLineEnd) {
+                    break;
+                }
+                lastEmptyLineEnd = position;
             }
             ++lineNumber;
         }

@@ -362,21 +362,41 @@ TEST(LevelReaderInput, HugeLinesAndWideBoards) {
     EXPECT_EQ(copy->remaining(), 1);
 }
 
-// A stream whose reads fail while it claims not to be at its end.
-class FailingStream : public StringStream {
+// A stream that stops delivering bytes after `limit` while it claims not to be at its end,
+// either failing (as a file read error does) or silently.
+class StoppingStream : public StringStream {
 public:
-    FailingStream() : StringStream("#####\n") {}
-    std::size_t read(void*, std::size_t) override {
-        fail(5);
-        return 0;
+    StoppingStream(std::int64_t limit, bool failing)
+        : StringStream("#####\n#@$.#\n#####\n"), m_limit(limit), m_failing(failing) {}
+    std::size_t read(void* buffer, std::size_t count) override {
+        if (tell() >= m_limit) {
+            if (m_failing) {
+                fail(5);
+            }
+            return 0;
+        }
+        const auto allowed = static_cast<std::size_t>(m_limit - tell());
+        return StringStream::read(buffer, count < allowed ? count : allowed);
     }
+
+private:
+    std::int64_t m_limit;
+    bool m_failing;
 };
 
-TEST(LevelReaderInput, FailingStreamEndsTheText) {
-    FailingStream stream;
-    const LevelList list = readLevelList(stream, false);
-    EXPECT_TRUE(list.levels.empty());
-    EXPECT_EQ(list.lastLine, 0);
+TEST(LevelReaderInput, StreamThatStopsEndsTheText) {
+    for (const bool failing : {true, false}) {
+        StoppingStream nothing(0, failing);
+        const LevelList none = readLevelList(nothing, false);
+        EXPECT_TRUE(none.levels.empty()) << failing;
+
+        StoppingStream twoLines(12, failing);
+        const LevelList partial = readLevelList(twoLines, false);
+        ASSERT_EQ(partial.levels.size(), 1u) << failing;
+        EXPECT_EQ(partial.levels[0]->firstLine(), 1) << failing;
+        EXPECT_EQ(partial.levels[0]->lastLine(), 2) << failing;
+        EXPECT_EQ(partial.levels[0]->height(), 4) << failing;
+    }
 }
 
 } // namespace
