@@ -203,7 +203,8 @@ TEST_F(LanguageReaderTest, TenMegabyteLinesAreReadWhole) {
     EXPECT_TRUE(prompter.messages().empty());
 
     tek::RecordingPrompter garbage;
-    tek::MemoryStream stream(big + "\n" + kHeader);
+    const std::string bigFirst = big + "\n" + kHeader;
+    tek::MemoryStream stream(bigFirst);
     EXPECT_FALSE(tek::readLanguageStream(stream, kPath, "k", "1.332", garbage));
     ASSERT_EQ(garbage.messages().size(), 1u);
     EXPECT_EQ(garbage.messages()[0],
