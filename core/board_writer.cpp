@@ -2,6 +2,7 @@
 #include "core/board_writer.h"
 
 #include "core/byte_stream.h"
+#include "core/compact_board.h"
 
 #include <string>
 
@@ -185,6 +186,17 @@ void Level::writeLiveBoard(ByteStream& writer, int flags, int levelNumber) const
 void Level::writeBoard(ByteStream& writer, const std::vector<Cell>& cells, int width, int height,
                        int flags, int levelNumber) const {
     writeBoardText(writer, cells, width, height, flags, levelNumber, *this);
+}
+
+void Level::writeCanonicalBoard(ByteStream& writer, int flags) const {
+    if (!m_canonicalBoard.empty()) {
+        const Result<ExpandedBoard> board = expandBoard(m_canonicalBoard);
+        if (board.isOk()) {
+            writeBoard(writer, board->cells, board->width, board->height, flags, 0);
+            return;
+        }
+    }
+    writeLine(writer, "*** Not normalized level");
 }
 
 } // namespace tek

@@ -1,6 +1,8 @@
 // Level: construction from a parent, origin() and the base bodies of the level model.
 #include "core/level.h"
 
+#include "core/compact_board.h"
+
 namespace tek {
 
 Level::Level(Level* parent) : m_parent(parent) {
@@ -42,5 +44,20 @@ const Level* Level::origin() const {
 }
 
 void Level::onExtraKey(const std::string&, const std::string&) {}
+
+int Level::canonicalBoxCount() const {
+    if (m_canonicalBoard.empty()) {
+        return -1;
+    }
+    const Result<ExpandedBoard> board = expandBoard(m_canonicalBoard);
+    if (!board.isOk()) {
+        return -1;
+    }
+    int boxes = 0;
+    for (const Cell cell : board->cells) {
+        boxes += (cell & (kBoxBit | kWallBit)) == kBoxBit ? 1 : 0;
+    }
+    return boxes;
+}
 
 } // namespace tek

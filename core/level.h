@@ -189,6 +189,11 @@ public:
         m_firstLine = firstLine;
         m_lastLine = lastLine;
     }
+    // Writes the expanded canonical board with writeBoard and level number 0; without a
+    // canonical board (or with one that does not expand) "*** Not normalized level" and a break.
+    virtual void writeCanonicalBoard(ByteStream& writer, int flags) const;
+    // Boxes (bit 0x20 without bit 0x10) of the expanded canonical board; -1 when there is none.
+    virtual int canonicalBoxCount() const;
 
     // ---- other areas: declare base operations below, one section per area ----
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,25 @@ TEST(BoardWriter, EmptyLevelWritesOneLineOnly) {
     StringStream shortOut;
     level.writeBoard(shortOut, std::vector<Cell>(3, kWall), 4, 4, 0, 0);
     EXPECT_EQ(shortOut.text(), "*** Empty level\r\n");
+}
+
+TEST(BoardWriter, CanonicalBoardOnlyOnceNormalized) {
+    SokobanLevel level;
+    ASSERT_TRUE(level.parseBoard({"#######", "#     #", "# $@$ #", "# . . #", "#######"}));
+    StringStream before;
+    level.writeCanonicalBoard(before, kWriteWholeArray | kWriteWallFrame);
+    EXPECT_EQ(before.text(), "*** Not normalized level\r\n");
+    EXPECT_EQ(level.canonicalBoxCount(), -1);
+
+    level.normalize();
+    ASSERT_FALSE(level.canonicalBoard().empty());
+    EXPECT_EQ(level.canonicalBoxCount(), 2);
+    EXPECT_EQ(level.canonicalBoxCount(), level.canonicalBoxCountField());
+    StringStream after;
+    level.writeCanonicalBoard(after, kWriteWholeArray | kWriteWallFrame);
+    EXPECT_EQ(after.text().find("***"), std::string::npos);
+    EXPECT_EQ(std::count(after.text().begin(), after.text().end(), '$'), 2);
+    EXPECT_EQ(std::count(after.text().begin(), after.text().end(), '.'), 2) << after.text();
 }
 
 // Splits writer output into lines (CR LF).
