@@ -3,15 +3,19 @@
 
 namespace tek::cli {
 
+Command hashCommand();
 Command levelsCommand();
 Command pushCommand();
+Command verifyCommand();
 Command walkCommand();
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         levelsCommand(),
+        hashCommand(),
         pushCommand(),
         walkCommand(),
+        verifyCommand(),
     };
     return table;
 }

@@ -2,6 +2,7 @@
 #include "core/step_rule.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tek {
 
@@ -63,6 +64,21 @@ StepKind applyStep(std::span<std::uint8_t> cells, int width, int& man, int dir, 
     }
     man = to;
     return kind;
+}
+
+bool movesAreLegal(std::span<const std::uint8_t> cells, int width, int man,
+                   std::string_view moves) {
+    if (man < 0 || static_cast<std::size_t>(man) >= cells.size())
+        return false;
+    std::vector<std::uint8_t> board(cells.begin(), cells.end());
+    board[man] = static_cast<std::uint8_t>(board[man] & ~kManBit);
+    int remaining = 0;
+    for (char letter : moves) {
+        const int dir = directionOfLetter(letter);
+        if (dir < 0 || applyStep(board, width, man, dir, remaining) == StepKind::Illegal)
+            return false;
+    }
+    return true;
 }
 
 int countRemaining(std::span<const std::uint8_t> cells) {

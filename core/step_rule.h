@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace tek {
 
@@ -26,6 +27,10 @@ StepKind classifyStep(std::span<const std::uint8_t> cells, int width, int man, i
 // box bit and keeps `remaining` up to date. On Illegal nothing changes. The cell array must have
 // a border ring so that every neighbour of a reachable cell exists.
 StepKind applyStep(std::span<std::uint8_t> cells, int width, int& man, int dir, int& remaining);
+
+// True when every letter of `moves` is a move letter and a legal step, starting with the man on
+// `man` (his man bit, if any, is ignored). Whether the level ends solved does not matter.
+bool movesAreLegal(std::span<const std::uint8_t> cells, int width, int man, std::string_view moves);
 
 // min(boxes not on a target, targets without a box) over the whole array.
 int countRemaining(std::span<const std::uint8_t> cells);
