@@ -3,6 +3,7 @@
 
 namespace tek::cli {
 
+Command dbCommand();
 Command hashCommand();
 Command levelsCommand();
 Command pushCommand();
@@ -16,6 +17,7 @@ const std::vector<Command>& commands() {
         pushCommand(),
         walkCommand(),
         verifyCommand(),
+        dbCommand(),
     };
     return table;
 }

@@ -1,0 +1,73 @@
+// SolutionDatabase::dumpAll: every stored level with its canonical board, positions and solutions.
+#include "core/board_writer.h"
+#include "core/compact_board.h"
+#include "core/compact_moves.h"
+#include "core/level.h"
+#include "core/web_hash.h"
+#include "persist/solution_database.h"
+#include "persist/solution_database_parts.h"
+#include "persist/solution_index.h"
+#include "persist/solution_record.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tek {
+
+Status SolutionDatabase::dumpAll(ByteStream& out, bool printHash) {
+    if (!m_parts)
+        return Status::error(Status::Code::Invalid, "no database");
+    m_printHash = printHash;
+    std::vector<std::uint32_t> positions;
+    Status walked = m_parts->levels.walk([&positions](std::int32_t, std::int32_t value) {
+        positions.push_back(static_cast<std::uint32_t>(value));
+        return true;
+    });
+    for (std::uint32_t position : positions) {
+        std::uint32_t blockSize = 0;
+        Result<LevelRecord> record = readLevelRecord(m_parts->store, position, &blockSize);
+        if (!record)
+            continue;
+        Result<ExpandedBoard> board = expandBoard(record->board);
+        if (!board)
+            continue;
+        const SokobanLevel textless; // the writer's detail lines stay empty
+        writeBoardText(out, board->cells, board->width, board->height, 0, 0, textless);
+        if (printHash) {
+            Result<std::uint32_t> key = levelKey(record->board);
+            out.writeText("HashCode: ");
+            out.writeText(key ? webHashText(*key, board->width, board->height) : std::string());
+            out.writeNewlines(1);
+        }
+        Result<SolutionIndex> index = readSolutionIndex(m_parts->store, position + blockSize);
+        if (index) {
+            bool positionsOpen = false;
+            for (std::uint32_t entry : index->entries) {
+                if (isStartEntry(entry)) {
+                    out.writeText(positionsOpen ? ", " : "Positions: ");
+                    out.writeUnsigned(entry >> 1);
+                    positionsOpen = true;
+                    continue;
+                }
+                if (positionsOpen) {
+                    out.writeNewlines(1);
+                    positionsOpen = false;
+                }
+                Result<KeptSolution> solution = readSolutionRecord(m_parts->store, entry);
+                if (!solution)
+                    continue;
+                // The moves as stored: the canonical orientation of the board written above.
+                out.writeText("Solution: ");
+                out.writeText(unpackMoves(solution->solution.packedMoves));
+                out.writeNewlines(1);
+            }
+            if (positionsOpen)
+                out.writeNewlines(1);
+        }
+        out.writeNewlines(1);
+    }
+    return walked;
+}
+
+} // namespace tek
