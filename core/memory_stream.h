@@ -3,6 +3,7 @@
 
 #include "core/byte_stream.h"
 
+#include <string>
 #include <string_view>
 
 namespace tek {
@@ -14,6 +15,8 @@ class MemoryStream : public ByteStream {
 public:
     MemoryStream(const void* bytes, std::size_t length);
     explicit MemoryStream(std::string_view text) : MemoryStream(text.data(), text.size()) {}
+    // A temporary string would be gone before the first read.
+    explicit MemoryStream(std::string&&) = delete;
 
     bool close() override { return true; }
     std::size_t read(void* buffer, std::size_t count) override;
