@@ -21,16 +21,17 @@ constexpr char kDefaultCollection[] = "Crateline.xsb";
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), m_ownPrompter(std::make_unique<QtPrompter>(this)),
       m_prompter(m_ownPrompter.get()) {
-    m_boardView = new BoardView(this);
-    setCentralWidget(m_boardView);
-    resize(800, 600);
-    updateTitle();
+    setUpWindow();
 }
 
 MainWindow::MainWindow(Prompter& prompter, QWidget* parent)
     : QMainWindow(parent), m_prompter(&prompter) {
-    m_boardView = new BoardView(this);
-    setCentralWidget(m_boardView);
+    setUpWindow();
+}
+
+void MainWindow::setUpWindow() {
+    // The board view is a member: it leaves the window's children before the window goes.
+    setCentralWidget(&m_boardView);
     resize(800, 600);
     updateTitle();
 }
@@ -69,7 +70,7 @@ void MainWindow::goToLevel(int index) {
         if (Level* level = m_collection.list.levels[static_cast<std::size_t>(index)].get())
             m_level = level->makePlayCopy();
     }
-    m_boardView->showLevel(m_level.get());
+    m_boardView.showLevel(m_level.get());
     updateTitle();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/level.h"
+#include "ui/board_view.h"
 #include "ui/level_file.h"
 
 #include <QMainWindow>
@@ -12,7 +13,6 @@
 
 namespace tek {
 
-class BoardView;
 class Prompter;
 class QtPrompter;
 
@@ -37,19 +37,20 @@ public:
     // The bundled collection in the application directory.
     static QString defaultCollectionPath();
 
-    const BoardView& boardView() const { return *m_boardView; }
+    const BoardView& boardView() const { return m_boardView; }
     // The play copy on screen, or null.
     const Level* currentLevel() const { return m_level.get(); }
     int levelCount() const { return static_cast<int>(m_collection.list.levels.size()); }
 
 private:
+    void setUpWindow();
     // Shows the level at `index` (clamped) as a new play copy; an empty slot shows no level.
     void goToLevel(int index);
     void updateTitle();
 
     std::unique_ptr<QtPrompter> m_ownPrompter;
     Prompter* m_prompter = nullptr;
-    BoardView* m_boardView = nullptr; // owned by the window (child widget)
+    BoardView m_boardView;
     LevelFile m_collection;
     std::unique_ptr<Level> m_level;
 };
