@@ -42,13 +42,20 @@ void scanBlocks(BlockStore& store, const BlockBitmap& reached, CheckReport& repo
     bool complete = true;
     while (position < *size) {
         const auto at = static_cast<std::uint32_t>(position);
-        Result<BlockInfo> info = store.blockInfo(at);
-        if (!info) {
-            report.error(info.status());
+        Result<BlockInfo> info = store.readHead(at, {});
+        bool flagsDisagree = false;
+        Status tail = info ? store.checkTail(*info, &flagsDisagree) : info.status();
+        if (!tail && !(flagsDisagree && !reached.isMarked(at))) {
+            report.error(tail);
             complete = false;
             break;
         }
         starts[at / kBlockAlign] = true;
+        if (flagsDisagree) { // a release cut short: the size in head and tail still holds
+            report.warning(at, "flag change cut short on a block no structure reaches (leaked)");
+            position += info->size;
+            continue;
+        }
         if (!reached.isMarked(at)) {
             if (info->flags == 0)
                 report.warning(at, "released block not listed as free space");

@@ -48,9 +48,10 @@ private:
 
 // Walks the chain of blocks from the first block to the end of the file by their heads and
 // tails. A block that no structure reached is a warning (released blocks not listed as free
-// space, and leaked blocks); a head or tail that does not verify, a chain that does not end
-// exactly at the end of the file, or a reached position that is not the start of a block is an
-// error.
+// space, leaked blocks, and unreached blocks whose head and tail disagree only in their flag
+// bits, which a killed release leaves behind); a head or tail that does not verify, a chain that
+// does not end exactly at the end of the file, or a reached position that is not the start of a
+// block is an error.
 void scanBlocks(BlockStore& store, const BlockBitmap& reached, CheckReport& report);
 
 } // namespace tek

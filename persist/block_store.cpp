@@ -218,28 +218,54 @@ Result<Block> BlockStore::readBlock(std::uint32_t position, std::uint32_t sizeHi
     return block;
 }
 
-Result<BlockInfo> BlockStore::blockInfo(std::uint32_t position) {
+Result<BlockInfo> BlockStore::readHead(std::uint32_t position, std::span<std::uint8_t> following) {
     if (Status st = checkPosition(position); !st)
         return st;
-    std::uint8_t headBytes[4];
-    if (Status st = readAt(position, headBytes); !st)
-        return st.code() == Status::Code::Corrupt ? corruptBlock(position, "past the end of file")
-                                                  : st;
+    if (following.size() > kMinBlock - 2)
+        return Status::error(Status::Code::Invalid, "too many bytes after a head");
+    std::uint8_t bytes[kMinBlock];
+    if (m_stream.seek(position) != static_cast<std::int64_t>(position))
+        return ioError("seek", m_stream.lastError());
+    const std::size_t got = m_stream.read(bytes, kMinBlock);
+    if (m_stream.status() == StreamStatus::Failed)
+        return ioError("read", m_stream.lastError());
+    if (got < kMinBlock)
+        return corruptBlock(position, "past the end of the file");
     BlockInfo info;
     info.position = position;
-    if (!parseHead(headBytes, sizeof headBytes, info))
+    if (!parseHead(bytes, got, info))
         return corruptBlock(position, "no block head");
     if (std::uint64_t{position} + info.size > UINT32_MAX)
         return corruptBlock(position, "block size beyond 4 GB");
+    std::copy(bytes + 2, bytes + 2 + following.size(), following.begin());
+    return info;
+}
+
+Status BlockStore::checkTail(const BlockInfo& info, bool* flagsDisagree) {
     const std::size_t headLen = headLength(info.large);
     std::uint8_t tailBytes[4];
-    if (Status st = readAt(position + info.size - headLen, std::span(tailBytes, headLen)); !st)
+    if (Status st = readAt(info.position + info.size - headLen, std::span(tailBytes, headLen)); !st)
         return st.code() == Status::Code::Corrupt
-                   ? corruptBlock(position, "block runs past the end of the file")
+                   ? corruptBlock(info.position, "block runs past the end of the file")
                    : st;
-    const std::uint32_t head = headValue(info.size, info.large, info.flags);
-    if (readTail(tailBytes, info.large) != (head ^ kTailBit))
-        return corruptBlock(position, "tail does not match head");
+    const std::uint32_t expected = headValue(info.size, info.large, info.flags) ^ kTailBit;
+    const std::uint32_t tail = readTail(tailBytes, info.large);
+    if (tail == expected)
+        return Status::ok();
+    if (((tail ^ expected) & ~kFlagsMask) == 0) {
+        if (flagsDisagree)
+            *flagsDisagree = true;
+        return corruptBlock(info.position, "flags of head and tail disagree");
+    }
+    return corruptBlock(info.position, "tail does not match head");
+}
+
+Result<BlockInfo> BlockStore::blockInfo(std::uint32_t position) {
+    Result<BlockInfo> info = readHead(position, {});
+    if (!info)
+        return info;
+    if (Status st = checkTail(*info); !st)
+        return st;
     return info;
 }
 

@@ -123,6 +123,13 @@ public:
     Result<Block> readBlock(std::uint32_t position, std::uint32_t sizeHint = 0);
     // Reads head and tail only (no checksum).
     Result<BlockInfo> blockInfo(std::uint32_t position);
+    // Reads the head alone, with the `following.size()` (at most 14) bytes after the 2-byte
+    // head of a small block, in one read. The tail is not checked: see checkTail().
+    Result<BlockInfo> readHead(std::uint32_t position, std::span<std::uint8_t> following);
+    // Checks that the tail of the block `info` describes matches its head. When the two differ
+    // only in their flag bits (a flag change cut short between its two writes),
+    // `*flagsDisagree` is set.
+    Status checkTail(const BlockInfo& info, bool* flagsDisagree = nullptr);
     // Verifies head and tail, then writes the new flags into the tail's low half and then the
     // head's low half. Returns the block's info with the new flags.
     Result<BlockInfo> setBlockFlags(std::uint32_t position, unsigned flags);

@@ -53,18 +53,24 @@ Result<std::uint64_t> FreeSpaceTree::stepLimit() {
     return *size / kBlockAlign + 1;
 }
 
-Result<FreeSpaceTree::Node> FreeSpaceTree::readNode(std::uint32_t position) {
-    Result<BlockInfo> info = m_store.blockInfo(position);
+Result<FreeSpaceTree::Node> FreeSpaceTree::readNode(std::uint32_t position, bool wholeBlock) {
+    std::uint8_t links[8];
+    Result<BlockInfo> info = m_store.readHead(position, links);
     if (!info)
         return info.status();
     if (info->large)
         return corruptBlock(position, "large block listed as free space");
     if (info->flags != 0)
         return corruptBlock(position, "block in use listed as free space");
-    std::uint8_t links[8];
-    if (Status st = m_store.readAt(position + kLowerLink, links); !st)
-        return st;
-    return Node{position, info->capacity, le::load32(links), le::load32(links + 4)};
+    if (wholeBlock) {
+        if (Status st = m_store.checkTail(*info); !st)
+            return st;
+    }
+    return Node{position, info->capacity, le::load32(links), le::load32(links + 4), *info};
+}
+
+Status FreeSpaceTree::confirm(const Node& node) {
+    return node.position == 0 ? Status::ok() : m_store.checkTail(node.info);
 }
 
 Status FreeSpaceTree::writeLinks(std::uint32_t position, std::uint32_t lower,
@@ -94,10 +100,12 @@ std::uint32_t FreeSpaceTree::allocate(std::size_t length) {
         return fail(limit.status());
 
     // Walk down one path, remembering the deepest exact match and the link that points to it.
+    // Nodes passed on the way are read by their heads; the tails of the nodes that are handed
+    // out or written to are checked before anything is written.
     Node choice;
-    std::uint32_t choiceParent = 0; // 0: the root in the header points to it
+    Node choiceParent; // position 0: the root in the header points to it
     bool choiceViaHigher = false;
-    std::uint32_t from = 0;
+    Node from;
     bool fromHigher = false;
     std::uint64_t steps = 0;
     for (std::uint32_t at = m_state.root; at != 0;) {
@@ -111,12 +119,16 @@ std::uint32_t FreeSpaceTree::allocate(std::size_t length) {
             choiceParent = from;
             choiceViaHigher = fromHigher;
         }
-        from = at;
+        from = *node;
         fromHigher = wanted > node->capacity;
         at = fromHigher ? node->higher : node->lower;
     }
     if (choice.position == 0)
         return 0;
+    if (Status st = confirm(choice); !st)
+        return fail(st);
+    if (Status st = confirm(choiceParent); !st)
+        return fail(st);
 
     // Find what takes the choice's place, and detach it from where it was.
     std::uint32_t replacement = 0;
@@ -128,20 +140,24 @@ std::uint32_t FreeSpaceTree::allocate(std::size_t length) {
         Result<Node> greatest = readNode(choice.lower);
         if (!greatest)
             return fail(greatest.status());
-        std::uint32_t greatestParent = choice.position;
+        Node greatestParent = choice;
         while (greatest->higher != 0) {
             if (++steps > *limit)
                 return fail(corruptBlock(greatest->position, "free-space tree has a cycle"));
-            greatestParent = greatest->position;
+            greatestParent = *greatest;
             greatest = readNode(greatest->higher);
             if (!greatest)
                 return fail(greatest.status());
         }
-        if (greatestParent == choice.position) {
+        if (Status st = confirm(*greatest); !st)
+            return fail(st);
+        if (Status st = confirm(greatestParent); !st)
+            return fail(st);
+        if (greatestParent.position == choice.position) {
             if (Status st = writeLink(greatest->position, true, choice.higher); !st)
                 return fail(st);
         } else {
-            if (Status st = writeLink(greatestParent, true, greatest->lower); !st)
+            if (Status st = writeLink(greatestParent.position, true, greatest->lower); !st)
                 return fail(st);
             if (Status st = writeLinks(greatest->position, choice.lower, choice.higher); !st)
                 return fail(st);
@@ -149,9 +165,9 @@ std::uint32_t FreeSpaceTree::allocate(std::size_t length) {
         replacement = greatest->position;
     }
     ++m_state.counter;
-    if (choiceParent == 0) {
+    if (choiceParent.position == 0) {
         m_state.root = replacement;
-    } else if (Status st = writeLink(choiceParent, choiceViaHigher, replacement); !st) {
+    } else if (Status st = writeLink(choiceParent.position, choiceViaHigher, replacement); !st) {
         return fail(st);
     }
     if (Status st = m_store.writeState(m_stateOffset, m_state); !st)
@@ -182,7 +198,7 @@ bool FreeSpaceTree::release(std::uint32_t position) {
     }
     // Find the empty child slot first, so that a block listed already is noticed before any
     // of its links is touched.
-    std::uint32_t parent = 0;
+    Node parent;
     bool viaHigher = false;
     std::uint64_t steps = 0;
     for (std::uint32_t at = m_state.root; at != 0;) {
@@ -199,18 +215,22 @@ bool FreeSpaceTree::release(std::uint32_t position) {
             fail(node.status());
             return false;
         }
-        parent = at;
+        parent = *node;
         viaHigher = node->capacity < info->capacity;
         at = viaHigher ? node->higher : node->lower;
+    }
+    if (Status st = confirm(parent); !st) {
+        fail(st);
+        return false;
     }
     if (Status st = writeLinks(position, 0, 0); !st) {
         fail(st);
         return false;
     }
     ++m_state.counter;
-    if (parent == 0) {
+    if (parent.position == 0) {
         m_state.root = position;
-    } else if (Status st = writeLink(parent, viaHigher, position); !st) {
+    } else if (Status st = writeLink(parent.position, viaHigher, position); !st) {
         fail(st);
         return false;
     }
@@ -267,7 +287,7 @@ void FreeSpaceTree::verify(BlockBitmap& reached, CheckReport& report) {
         case BlockBitmap::Mark::Marked:
             break;
         }
-        Result<Node> node = readNode(next.position);
+        Result<Node> node = readNode(next.position, true);
         if (!node) {
             report.error(node.status());
             continue;

@@ -71,8 +71,12 @@ private:
         std::uint32_t capacity = 0;
         std::uint32_t lower = 0;
         std::uint32_t higher = 0;
+        BlockInfo info;
     };
-    Result<Node> readNode(std::uint32_t position);
+    // Reads a listed block's head and links; `wholeBlock` also checks its tail.
+    Result<Node> readNode(std::uint32_t position, bool wholeBlock = false);
+    // Checks the tail of a node read without it (nothing for position 0).
+    Status confirm(const Node& node);
     Status writeLinks(std::uint32_t position, std::uint32_t lower, std::uint32_t higher);
     Status writeLink(std::uint32_t position, bool higher, std::uint32_t child);
     std::uint32_t fail(Status status);
