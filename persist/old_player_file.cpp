@@ -136,7 +136,9 @@ OldPlayerFile readOldPlayerFile(ByteStream& stream) {
         for (std::uint32_t n : next)
             if (n != 0)
                 stack.push_back(n);
-        if (!file.isHexoban)
+        if (file.isHexoban)
+            ++file.hexobanRecords;
+        else
             file.levels.push_back(std::move(record));
     }
     return file;

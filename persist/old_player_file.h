@@ -34,6 +34,7 @@ struct OldPlayerFile {
     bool isHexoban = false;
     std::vector<OldLevelRecord> levels; // square-grid levels only; empty for "Hexoban"
     int skippedRecords = 0;             // records that could not be read
+    int hexobanRecords = 0;             // records of a "Hexoban" file, read and left out
 };
 
 // Reads the header and walks every record tree.
