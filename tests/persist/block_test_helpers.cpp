@@ -29,10 +29,11 @@ std::string TempDir::path(const std::string& name) const {
     return (fs::path(m_dir) / name).string();
 }
 
-TreeFile::TreeFile(const std::string& path, int leafCapacity, int innerCapacity)
+TreeFile::TreeFile(const std::string& path, int leafCapacity, int innerCapacity, bool useFreeSpace)
     : store(stream, kHeaderSize, kAppendLockByte),
       freeSpace(store, kFreeStateOffset, kFreeLockByte),
-      tree(store, kTreeStateOffset, kTreeLockByte, &freeSpace, leafCapacity, innerCapacity) {
+      tree(store, kTreeStateOffset, kTreeLockByte, useFreeSpace ? &freeSpace : nullptr,
+           leafCapacity, innerCapacity) {
     if (!stream.open(path, FileStream::kReadWrite | FileStream::kOpenAlways)) {
         ADD_FAILURE() << "cannot open " << path;
         return;

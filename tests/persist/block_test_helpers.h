@@ -35,9 +35,12 @@ private:
     std::string m_dir;
 };
 
-// One open file with its structures. A new (empty) file gets a 256-byte zero header.
+// One open file with its structures. A new (empty) file gets a 256-byte zero header. Without
+// `useFreeSpace` the tree appends its nodes and only marks released ones (as the number map
+// of the solution database does).
 struct TreeFile {
-    explicit TreeFile(const std::string& path, int leafCapacity = 30, int innerCapacity = 20);
+    explicit TreeFile(const std::string& path, int leafCapacity = 30, int innerCapacity = 20,
+                      bool useFreeSpace = true);
     bool isOpen() { return stream.isOpen(); }
 
     FileStream stream;

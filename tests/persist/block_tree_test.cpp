@@ -50,15 +50,17 @@ TEST(BlockTreeDifferential, AgreesWithAMultimapThroughInsertsRemovesAndReopening
     struct Shape {
         int leaf;
         int inner;
+        bool freeSpace; // without it nodes are appended and released ones only marked
         int operations;
         int keys;
         int values;
     };
-    for (const Shape shape : {Shape{4, 4, 14000, 300, 40}, Shape{30, 20, 30000, 1500, 30}}) {
+    for (const Shape shape :
+         {Shape{4, 4, false, 14000, 300, 40}, Shape{30, 20, true, 30000, 1500, 30}}) {
         SCOPED_TRACE(shape.leaf);
         TempDir dir;
         const std::string path = dir.path("tree.bin");
-        auto file = std::make_unique<TreeFile>(path, shape.leaf, shape.inner);
+        auto file = std::make_unique<TreeFile>(path, shape.leaf, shape.inner, shape.freeSpace);
         std::multimap<std::int32_t, std::int32_t> model;
         std::mt19937 random(static_cast<unsigned>(shape.leaf));
         auto compare = [&](const char* when) {
@@ -100,7 +102,7 @@ TEST(BlockTreeDifferential, AgreesWithAMultimapThroughInsertsRemovesAndReopening
             }
             if (op % 5000 == 0) {
                 file.reset();
-                file = std::make_unique<TreeFile>(path, shape.leaf, shape.inner);
+                file = std::make_unique<TreeFile>(path, shape.leaf, shape.inner, shape.freeSpace);
                 ASSERT_NO_FATAL_FAILURE(compare("reopened"));
             }
         }
