@@ -101,3 +101,31 @@ int blockFlags(const std::string& path, std::uint32_t position) {
 }
 
 } // namespace tek::testing
+
+namespace tek::testing {
+
+int importShared(SolutionDatabase& db, const std::string& name, const KeepLimits& keep,
+                 LevelList* keepLevels) {
+    LevelList list = sharedLevels(name, true);
+    int saved = 0;
+    for (auto& level : list.levels) {
+        if (!level || level->width() == 0)
+            continue;
+        for (const std::string& text : level->readSolutions()) {
+            std::string moves = text;
+            if (!level->replay(moves, nullptr, 0))
+                continue;
+            RecordingPrompter prompter;
+            Solution s;
+            if (!level->storeSolution(s, text, 0, true, prompter))
+                continue;
+            if (db.saveSolution(*level, keep, std::move(s)) != SaveResult::Failed)
+                ++saved;
+        }
+    }
+    if (keepLevels)
+        *keepLevels = std::move(list);
+    return saved;
+}
+
+} // namespace tek::testing

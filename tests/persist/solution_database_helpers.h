@@ -45,3 +45,12 @@ SolutionIndex readIndex(const std::string& path, std::uint32_t indexPosition);
 int blockFlags(const std::string& path, std::uint32_t position);
 
 } // namespace tek::testing
+
+namespace tek::testing {
+
+// Saves every solution of a shared level file that replays into `db`, as the import does.
+// Returns the number of solutions saved (any result but Failed).
+int importShared(SolutionDatabase& db, const std::string& name, const KeepLimits& keep,
+                 LevelList* keepLevels = nullptr);
+
+} // namespace tek::testing
