@@ -16,7 +16,7 @@ constexpr unsigned kLargeBit = 4;
 constexpr unsigned kTailBit = 8;
 // How often an append retries the append lock, and how long it sleeps in between. The lock is
 // held for one size query and one write, so it frees within microseconds.
-constexpr int kAppendLockTries = 2000;
+constexpr int kAppendLockTries = 1000;
 constexpr auto kAppendLockPause = std::chrono::microseconds(50);
 
 std::uint32_t headValue(std::uint32_t size, bool large, unsigned flags) {

@@ -236,6 +236,50 @@ TEST_F(BlockStoreTest, AppendFailsWhileAnotherProcessHoldsTheAppendByte) {
         ::close(fd);
 }
 
+TEST_F(BlockStoreTest, ScanTellsLeakedSpaceFromDamage) {
+    struct Case {
+        const char* name;
+        bool reachAll;
+        int damage; // 0 none, 1 tail flag bits of B changed, 2 tail size bits of B changed,
+                    // 3 a position inside A marked as reached
+        bool ok;
+        std::size_t warnings;
+    };
+    const Case cases[] = {
+        {"nothing reached", false, 0, true, 3},
+        {"everything reached", true, 0, true, 0},
+        {"release cut short on an unreached block", false, 1, true, 3},
+        {"release cut short on a reached block", true, 1, false, 0},
+        {"tail size bits damaged", false, 2, false, 1},
+        {"reached position inside a block", true, 3, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_stream.seek(kHeaderSize);
+        ASSERT_TRUE(m_stream.truncate());
+        const std::vector<std::uint8_t> payload(40, 1); // 48-byte blocks
+        const PendingBlock blocks[] = {{payload, 1}, {payload, 2}, {payload, 1}};
+        const std::uint32_t a = *m_store.append(blocks, nullptr);
+        const std::uint32_t b = a + 48;
+        BlockBitmap reached(static_cast<std::uint64_t>(m_stream.size()));
+        if (c.reachAll) {
+            for (std::uint32_t at : {a, b, b + 48})
+                reached.mark(at);
+        }
+        if (c.damage == 1 || c.damage == 2) {
+            std::vector<std::uint8_t> tail = bytesAt(b + 46, 2);
+            tail[c.damage == 1 ? 0 : 1] ^= c.damage == 1 ? 0x02 : 0x01;
+            ASSERT_TRUE(m_store.writeAt(b + 46, tail).isOk());
+        }
+        if (c.damage == 3)
+            reached.mark(a + 16);
+        CheckReport report;
+        scanBlocks(m_store, reached, report);
+        EXPECT_EQ(report.ok(), c.ok) << testing::describe(report);
+        EXPECT_EQ(report.warnings().size(), c.warnings) << testing::describe(report);
+    }
+}
+
 TEST_F(BlockStoreTest, StateWordsRoundTrip) {
     ASSERT_TRUE(m_store.writeState(80, TreeState{0x12345670, 77}).isOk());
     Result<TreeState> state = m_store.readState(80);
