@@ -76,6 +76,11 @@ constexpr int directionOffset(int direction, int width) {
 inline constexpr int kSokobanTypeCode = 4;
 inline constexpr std::uint8_t kMouseModeNotGiven = 255;
 
+// Largest board built from text, border ring included: cells per side and cells in all. A larger
+// board leaves a level without cells (indices must fit in int, walk offsets in 16 bits).
+inline constexpr int kMaxBoardSide = 32767;
+inline constexpr int kMaxBoardCells = 1 << 24;
+
 // Writer flags of the board writer (writeBoard).
 inline constexpr int kWriteDetails = 0x02;
 inline constexpr int kWriteWholeArray = 0x04;

@@ -111,6 +111,7 @@ int Level::readText(ByteStream& reader, std::string& pendingLine, int lineNumber
     std::vector<std::string> boardLines;
     std::string line;
     std::int64_t lastEmptyLineEnd = -1;
+    bool oversized = false;
     if (lineNumber == 0) {
         pendingLine.clear(); // a pending line only belongs to a text already being read
     }
@@ -120,7 +121,7 @@ int Level::readText(ByteStream& reader, std::string& pendingLine, int lineNumber
             line.swap(pendingLine);
             pendingLine.clear();
         } else {
-            if (reader.atEnd()) {
+            if (reader.atEnd() || lineNumber == INT_MAX) {
                 break;
             }
             if (!reader.readLine(&line, kLevelTextTabWidth) ||
@@ -149,6 +150,15 @@ int Level::readText(ByteStream& reader, std::string& pendingLine, int lineNumber
             }
             const std::size_t end = line.find_last_not_of(kBlanks);
             line.resize(end == std::string::npos ? 0 : end + 1);
+            const std::size_t lead = line.find_first_not_of("-=_ ");
+            if (line.size() - lead > static_cast<std::size_t>(kMaxBoardSide) ||
+                boardLines.size() >= static_cast<std::size_t>(kMaxBoardSide)) {
+                oversized = true; // too large to build: the rest of it is read but not kept
+            }
+            if (oversized) {
+                boardLines.clear();
+                continue;
+            }
             if (echo != nullptr) {
                 echo->append(line).append("\n");
             }
@@ -218,7 +228,9 @@ int Level::readText(ByteStream& reader, std::string& pendingLine, int lineNumber
         if (m_lastLine == 0) {
             m_lastLine = lineNumber;
         }
-        parseBoard(boardLines);
+        if (!oversized) {
+            parseBoard(boardLines);
+        }
         if (echo != nullptr) {
             echo->append("\n");
         }

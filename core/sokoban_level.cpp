@@ -13,11 +13,6 @@ namespace {
 // Characters skipped at the start of a board line when the board is built ("^" is not one).
 constexpr std::string_view kLeadFloor = "-=_ ";
 
-// Largest board accepted (cells including the border ring, and cells per side). Larger boards
-// are not built: indices must fit in int and the canonical walk offsets in 16 bits.
-constexpr long kMaxBoardCells = 1L << 24;
-constexpr long kMaxBoardSide = 32767;
-
 // Cell byte of a board character; -1 for characters outside the board set.
 int cellOfCharacter(char c) {
     switch (c) {

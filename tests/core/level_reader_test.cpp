@@ -349,6 +349,25 @@ TEST(LevelReaderInput, HugeLinesAndWideBoards) {
     text.clear();
     text.shrink_to_fit();
 
+    // A board of 40000 rows is too tall to build; the level after it is read as usual.
+    text.clear();
+    for (int row = 0; row < 40000; ++row) {
+        text += "#\n";
+    }
+    text += "\n#####\n#@$.#\n#####\n";
+    list = readAll(text);
+    ASSERT_EQ(list.levels.size(), 2u);
+    EXPECT_EQ(list.levels[0]->lastLine(), 40000);
+    EXPECT_TRUE(list.levels[0]->cells().empty());
+    EXPECT_EQ(list.levels[1]->firstLine(), 40002);
+    EXPECT_EQ(list.levels[1]->manCount(), 1);
+
+    // Deep indentation is cut off, not counted as width.
+    const std::string indent(40000, ' ');
+    list = readAll(indent + "#####\n" + indent + "#@$.#\n" + indent + "#####\n");
+    ASSERT_EQ(list.levels.size(), 1u);
+    EXPECT_EQ(list.levels[0]->width(), 7);
+
     // A board of 2000 columns is read whole.
     const std::string wall(2000, '#');
     const std::string row = "#@$." + std::string(1995, ' ') + "#";
