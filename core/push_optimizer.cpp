@@ -32,14 +32,13 @@ int runWeightedWaves(PushSearch& search, const PushWeights& weights) {
                 continue;
             }
             const int from = search.cellOf(id);
-            const int man = search.manOf(id);
             search.putBox(from);
             for (int direction : kPushOrder) {
                 if (!search.axisFree(from, direction)) {
                     continue;
                 }
                 const int offset = search.offset(direction);
-                const int walk = search.walkLength(man, from - offset);
+                const int walk = search.sideWalk(from, search.planeOf(id), direction ^ 1);
                 if (walk < 0) {
                     continue;
                 }

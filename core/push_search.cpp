@@ -49,6 +49,7 @@ int PushSearch::run(const std::vector<Cell>& base, int man, int box, int target,
             return 0;
         }
     }
+    m_state.blocks().build(board.data(), m_width, m_size);
     m_state.beginPushSearch();
     seed(man, box, goThrough);
     if (weights != nullptr && weights->active()) {
@@ -97,7 +98,6 @@ int PushSearch::runPlainWaves() {
         for (std::size_t i = current.size(); i-- > 0;) {
             const int id = current[i];
             const int from = cellOf(id);
-            const int man = manOf(id);
             const int moves = m_state.state(id).moves;
             putBox(from);
             for (int direction : kPushOrder) {
@@ -105,7 +105,7 @@ int PushSearch::runPlainWaves() {
                     continue;
                 }
                 const int step = m_view.offset(direction);
-                const int walk = walkLength(man, from - step);
+                const int walk = sideWalk(from, planeOf(id), direction ^ 1);
                 if (walk < 0) {
                     continue;
                 }
@@ -140,6 +140,37 @@ int PushSearch::runPlainWaves() {
         std::swap(current, next);
     }
     return -1;
+}
+
+int PushSearch::sideWalk(int cell, int from, int to) {
+    if (from == to) {
+        return 0;
+    }
+    if (!m_state.blocks().connectedAround(cell, from, to)) {
+        return -1;
+    }
+    const int known = m_state.sideSteps(cell, from, to);
+    if (known != -2) {
+        return known;
+    }
+    int sides[4];
+    int targets[4];
+    int count = 0;
+    for (int side = 0; side < kDirectionCount; ++side) {
+        const int target = cell + m_view.offset(side);
+        if (side != from && isWalkable(m_view.cells[target]) &&
+            m_state.sideSteps(cell, from, side) == -2 &&
+            m_state.blocks().connectedAround(cell, from, side)) {
+            sides[count] = side;
+            targets[count++] = target;
+        }
+    }
+    int steps[4];
+    WalkSearch(m_state, m_view).distancesTo(cell + m_view.offset(from), targets, count, steps);
+    for (int i = 0; i < count; ++i) {
+        m_state.setSideSteps(cell, from, sides[i], steps[i]);
+    }
+    return m_state.sideSteps(cell, from, to);
 }
 
 std::vector<PushStep> PushSearch::chain(int stateId) const {

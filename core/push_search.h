@@ -54,6 +54,10 @@ public:
     }
     // The inner walk on the scratch board (with whatever boxes are on it).
     int walkLength(int from, int to) { return WalkSearch(m_state, m_view).innerWalk(from, to); }
+    // The walk around the box on `cell` (put on the board) from its side `from` to its side `to`
+    // (directions 0..3); -1 at once when the box separates the two sides. The steps between the
+    // sides of a box cell are found together and kept for the rest of the search.
+    int sideWalk(int cell, int from, int to);
 
 private:
     void seed(int man, int box, const std::vector<int>* goThrough);

@@ -15,6 +15,10 @@ void SearchState::prepare(int size) {
         m_walkStamp.resize(cells, 0);
         m_distance.resize(cells, 0);
     }
+    if (m_sideStamp.size() < cells) {
+        m_sideStamp.resize(cells, 0);
+        m_sideSteps.resize(16 * cells, -2);
+    }
     if (m_stateStamp.size() < 4 * cells) {
         m_stateStamp.resize(4 * cells, 0);
         m_states.resize(4 * cells);
@@ -31,8 +35,20 @@ void SearchState::beginWalk() {
 void SearchState::beginPushSearch() {
     if (++m_pushGeneration == 0) {
         std::fill(m_stateStamp.begin(), m_stateStamp.end(), 0);
+        std::fill(m_sideStamp.begin(), m_sideStamp.end(), 0);
         m_pushGeneration = 1;
     }
+}
+
+void SearchState::setSideSteps(int cell, int from, int to, int steps) {
+    if (m_sideStamp[cell] != m_pushGeneration) {
+        m_sideStamp[cell] = m_pushGeneration;
+        std::fill_n(m_sideSteps.begin() + static_cast<std::ptrdiff_t>(cell) * 16, 16, -2);
+    }
+    m_sideSteps[static_cast<std::size_t>(cell) * 16 + static_cast<std::size_t>(from) * 4 +
+                static_cast<std::size_t>(to)] = steps;
+    m_sideSteps[static_cast<std::size_t>(cell) * 16 + static_cast<std::size_t>(to) * 4 +
+                static_cast<std::size_t>(from)] = steps;
 }
 
 PushState& SearchState::setState(int id) {

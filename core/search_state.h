@@ -8,6 +8,8 @@
 // finished using the state it needs).
 #pragma once
 
+#include "core/walk_blocks.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +52,14 @@ public:
     const PushState& state(int id) const { return m_states[id]; }
     PushState& state(int id) { return m_states[id]; }
 
+    // ---- walks between the sides of a box, per push search ----
+    // Cached steps from side `from` to side `to` of a box on `cell` (directions 0..3): -2 when
+    // not known yet in this push search.
+    int sideSteps(int cell, int from, int to) const {
+        return m_sideStamp[cell] == m_pushGeneration ? m_sideSteps[cell * 16 + from * 4 + to] : -2;
+    }
+    void setSideSteps(int cell, int from, int to, int steps);
+
     // ---- queues and the scratch board ----
     // Two queues for the waves of the walk searches and two for the push and backward searches;
     // a wave is read in the reverse order of writing, as from the ends of one shared array.
@@ -60,6 +70,8 @@ public:
     // The board of the push search under way (searched box removed); also the board the walk
     // searches use with the prepared-board flag.
     std::vector<std::uint8_t>& board() { return m_board; }
+    // The blocks of the push search's board (built by each push search).
+    WalkBlocks& blocks() { return m_blocks; }
 
 private:
     std::uint32_t m_walkGeneration = 0;
@@ -68,11 +80,14 @@ private:
     std::vector<int> m_distance;
     std::vector<std::uint32_t> m_stateStamp;
     std::vector<PushState> m_states;
+    std::vector<std::uint32_t> m_sideStamp;
+    std::vector<int> m_sideSteps;
     std::vector<int> m_walkCurrent;
     std::vector<int> m_walkNext;
     std::vector<int> m_waveCurrent;
     std::vector<int> m_waveNext;
     std::vector<std::uint8_t> m_board;
+    WalkBlocks m_blocks;
 };
 
 } // namespace tek

@@ -133,6 +133,41 @@ int WalkSearch::innerWalk(int from, int to) {
     return distance(from, to, false);
 }
 
+void WalkSearch::distancesTo(int from, const int* targets, int count, int* steps) {
+    int missing = 0;
+    for (int i = 0; i < count; ++i) {
+        steps[i] = targets[i] == from ? 0 : -1;
+        missing += steps[i] < 0 ? 1 : 0;
+    }
+    m_state.beginWalk();
+    m_state.markWalked(from, 1);
+    std::vector<int>& current = m_state.walkCurrent();
+    std::vector<int>& next = m_state.walkNext();
+    current.assign(1, from);
+    while (missing > 0 && !current.empty()) {
+        next.clear();
+        for (std::size_t i = current.size(); i-- > 0;) {
+            const int cell = current[i];
+            const int value = m_state.distance(cell);
+            for (int direction = 0; direction < kDirectionCount; ++direction) {
+                const int neighbour = cell + m_board.offset(direction);
+                if (!walkable(neighbour) || m_state.walked(neighbour)) {
+                    continue;
+                }
+                m_state.markWalked(neighbour, value + 1);
+                next.push_back(neighbour);
+                for (int t = 0; t < count; ++t) {
+                    if (targets[t] == neighbour) {
+                        steps[t] = value; // value + 1 is the distance value: steps + 1
+                        --missing;
+                    }
+                }
+            }
+        }
+        std::swap(current, next);
+    }
+}
+
 bool WalkSearch::reachesAny(int from, const int* targets, int count) {
     m_state.beginWalk();
     m_state.markWalked(from, 1);

@@ -48,6 +48,9 @@ public:
     // The inner walk of the push searches: 2 at once for a diagonal neighbour with a walkable
     // cell between, otherwise distance(from, to, false).
     int innerWalk(int from, int to);
+    // Steps from `from` to each of the `count` walkable cells `targets` (-1 for those not
+    // reachable), in one walk that stops when all are found.
+    void distancesTo(int from, const int* targets, int count, int* steps);
     // True when the man on `from` can walk to one of the walkable cells `targets`.
     bool reachesAny(int from, const int* targets, int count);
 
