@@ -24,6 +24,13 @@ struct ReplayBoard {
     int width = 0;
     int start = 0;        // the man's cell
     int canonicalMan = 0; // canonical mode: the canonical man cell on this board
+    int innerWidth = 0;   // canonical mode: the canonical board without the ring
+    int innerHeight = 0;
+
+    int fromInner(int cell) const {
+        return (cell / innerWidth + 1) * width + cell % innerWidth + 1;
+    }
+    int toInner(int cell) const { return (cell / width - 1) * innerWidth + cell % width - 1; }
 };
 
 // The canonical board expanded with a ring of 31 around it.
@@ -36,6 +43,8 @@ bool canonicalReplayBoard(const Level& level, ReplayBoard& board) {
     if (w <= 0 || h <= 0)
         return false;
     board.width = w + 2;
+    board.innerWidth = w;
+    board.innerHeight = h;
     board.cells.assign(static_cast<std::size_t>(w + 2) * (h + 2), kBorder);
     for (int row = 0; row < h; ++row)
         std::copy_n(expanded->cells.begin() + row * w, w,
@@ -43,7 +52,7 @@ bool canonicalReplayBoard(const Level& level, ReplayBoard& board) {
     const int man = level.canonicalManCell();
     if (man < 0 || man >= w * h)
         return false;
-    board.canonicalMan = (man / w + 1) * board.width + man % w + 1;
+    board.canonicalMan = board.fromInner(man);
     return true;
 }
 
@@ -66,12 +75,11 @@ bool Level::replay(std::string& moves, SolutionNumbers* numbers, int flags, int 
         }
         board.start = board.canonicalMan;
         if (start != 0 && start != m_canonicalManCell) {
-            if (start < 0 || start >= m_canonicalWidth * m_canonicalHeight) {
+            if (start < 0 || start >= board.innerWidth * board.innerHeight) {
                 moves.clear();
                 return false;
             }
-            board.start =
-                (start / m_canonicalWidth + 1) * board.width + start % m_canonicalWidth + 1;
+            board.start = board.fromInner(start);
             board.cells[board.canonicalMan] =
                 static_cast<Cell>(board.cells[board.canonicalMan] & ~kManBit);
             if (!isWalkable(board.cells[board.start])) {
@@ -161,11 +169,8 @@ bool Level::replay(std::string& moves, SolutionNumbers* numbers, int flags, int 
 
     const SolutionMetrics& m = counter.metrics();
     if (numbers != nullptr) {
-        if (canonical && m.pushes > 0) {
-            const int cell = (*numbers)[kFirstPushCell];
-            (*numbers)[kFirstPushCell] =
-                (cell / board.width - 1) * m_canonicalWidth + cell % board.width - 1;
-        }
+        if (canonical && m.pushes > 0)
+            (*numbers)[kFirstPushCell] = board.toInner((*numbers)[kFirstPushCell]);
         (*numbers)[kPushes] = m.pushes;
         (*numbers)[kMoves] = static_cast<int>(output.size()) - m.pushes;
         (*numbers)[kInlines] = m.inlines;

@@ -273,6 +273,11 @@ TEST(ReplayNumbers, FirstPushCellAndMovesBeforeIt) {
     EXPECT_EQ(numbers[kMovesBeforePush], 1);
     std::string null = "ulrU";
     EXPECT_TRUE(level->replay(null, nullptr, 0)) << "numbers may be null";
+    // Stored, the first push cell is the same cell in canonical coordinates.
+    RecordingPrompter prompter;
+    Solution solution;
+    ASSERT_TRUE(level->storeSolution(solution, "ulrU", 0, true, prompter));
+    EXPECT_EQ(solution.numbers[kFirstPushCell], level->toCanonicalCell(numbers[kFirstPushCell]));
 }
 
 // ---- storing solutions ----
