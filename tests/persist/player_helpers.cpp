@@ -16,14 +16,14 @@ namespace tek::playertest {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
+TempDir::TempDir(const std::string& suffix) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
         if (c == '/')
             c = '_';
-    m_path =
-        fs::temp_directory_path() / ("tekamora_player_" + std::to_string(::getpid()) + "_" + name);
+    m_path = fs::temp_directory_path() /
+             ("tekamora_player_" + std::to_string(::getpid()) + "_" + name + suffix);
     fs::remove_all(m_path);
     fs::create_directories(m_path);
 }

@@ -15,7 +15,8 @@ namespace tek::playertest {
 // A fresh temporary directory named after the running test, removed at destruction.
 class TempDir {
 public:
-    TempDir();
+    // `suffix` tells apart several directories of one test.
+    explicit TempDir(const std::string& suffix = "");
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
