@@ -1,0 +1,291 @@
+// Benchmarks of the solution database: importing the shared solution files, 100,000 saves over
+// 10,000 levels, opening a file and loading one level, and the dump of all levels.
+#include "core/compact_moves.h"
+#include "core/level.h"
+#include "core/level_list_reader.h"
+#include "core/prompter.h"
+#include "core/string_stream.h"
+#include "persist/file_stream.h"
+#include "persist/solution_database.h"
+#include "persist/solution_record.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kLevelsDir = TEKAMORA_LEVELS_DIR;
+
+std::string benchFile(const std::string& name) {
+    std::string file = "tek_db_bench_";
+    file.append(std::to_string(::getpid()));
+    file.push_back('_');
+    file.append(name);
+    return (fs::temp_directory_path() / file).string();
+}
+
+bool openDb(tek::SolutionDatabase& db, const std::string& path) {
+    auto stream = std::make_unique<tek::FileStream>();
+    if (!stream->open(path, tek::FileStream::kReadWrite | tek::FileStream::kOpenAlways))
+        return false;
+    return db.open(std::move(stream), 0) == tek::SolutionDatabase::kOpened;
+}
+
+tek::LevelList readLevels(const std::string& path, bool solutions) {
+    tek::FileStream stream;
+    if (!stream.open(path, tek::FileStream::kOpenExisting | tek::FileStream::kRead))
+        return {};
+    tek::LevelList list = tek::readLevelList(stream, solutions);
+    for (auto& level : list.levels) {
+        if (level && level->width() > 0)
+            level->normalize();
+    }
+    return list;
+}
+
+// Every solution of the shared files, replayed, stored and saved into a fresh file.
+void BM_ImportSharedSolutions(benchmark::State& state) {
+    std::vector<tek::LevelList> files;
+    for (const char* name : {"/Original_and_Extra.sok", "/MicroCosmos.sol"})
+        files.push_back(readLevels(kLevelsDir + name, true));
+    std::int64_t saved = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string path = benchFile("import.SokoInfo");
+        fs::remove(path);
+        tek::SolutionDatabase db;
+        if (!openDb(db, path)) {
+            state.SkipWithError("cannot create the database");
+            return;
+        }
+        for (auto& list : files) {
+            for (auto& level : list.levels) {
+                if (level)
+                    level->keptSolutions().unlink();
+            }
+        }
+        state.ResumeTiming();
+        for (auto& list : files) {
+            for (auto& level : list.levels) {
+                if (!level || level->width() == 0)
+                    continue;
+                for (const std::string& text : level->readSolutions()) {
+                    std::string moves = text;
+                    if (!level->replay(moves, nullptr, 0))
+                        continue;
+                    tek::RecordingPrompter silent;
+                    tek::Solution solution;
+                    if (level->storeSolution(solution, text, 0, true, silent)) {
+                        db.saveSolution(*level, tek::KeepLimits{}, std::move(solution));
+                        ++saved;
+                    }
+                }
+            }
+        }
+        state.PauseTiming();
+        fs::remove(path);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(saved);
+}
+BENCHMARK(BM_ImportSharedSolutions)->Unit(benchmark::kMillisecond);
+
+// A random walk of legal steps on the level's board (pushes included), with its numbers from a
+// replay: a solution-sized record for the level.
+tek::Solution randomSolution(tek::Level& level, std::mt19937& random) {
+    std::vector<tek::Cell> cells = level.cells();
+    const int width = level.width();
+    int man = level.manCell();
+    cells[static_cast<std::size_t>(man)] &= static_cast<tek::Cell>(~tek::kManBit);
+    std::string moves;
+    const int length = 40 + static_cast<int>(random() % 120);
+    for (int attempts = 0; static_cast<int>(moves.size()) < length && attempts < 4 * length;
+         ++attempts) {
+        const int d = static_cast<int>(random() % 4);
+        const int to = man + tek::directionOffset(d, width);
+        const tek::Cell target = cells[static_cast<std::size_t>(to)];
+        if (target & tek::kWallBit)
+            continue;
+        if (target & tek::kBoxBit) {
+            const int beyond = to + tek::directionOffset(d, width);
+            if (tek::blocksPush(cells[static_cast<std::size_t>(beyond)]))
+                continue;
+            cells[static_cast<std::size_t>(to)] &= static_cast<tek::Cell>(~tek::kBoxBit);
+            cells[static_cast<std::size_t>(beyond)] |= tek::kBoxBit;
+            moves.push_back(tek::kPushLetters[d]);
+        } else {
+            moves.push_back(tek::kWalkLetters[d]);
+        }
+        man = to;
+    }
+    tek::Solution solution;
+    level.replay(moves, &solution.numbers, 0); // unsolved: the numbers are still counted
+    if (moves.empty())
+        moves.push_back('l');
+    solution.packedMoves = *tek::packMoves(moves);
+    return solution;
+}
+
+struct SaveRun {
+    std::string path;
+    tek::LevelList levels;
+    std::vector<double> microseconds;
+    bool made = false;
+};
+
+// The 10,000-level file filled with 100,000 saves (ten per level), made once and shared.
+SaveRun& saveRun() {
+    static SaveRun run;
+    if (run.made)
+        return run;
+    run.made = true;
+    run.path = benchFile("10k.SokoInfo");
+    fs::remove(run.path);
+    run.levels = readLevels(kLevelsDir + "/perf/boxoban_10k.txt", false);
+    tek::SolutionDatabase db;
+    if (!openDb(db, run.path))
+        return run;
+    std::mt19937 random(10000);
+    std::vector<tek::Level*> levels;
+    for (auto& level : run.levels.levels) {
+        if (level && level->width() > 0)
+            levels.push_back(level.get());
+    }
+    tek::KeepLimits keep;
+    keep.best = {2, 2, 2, 2, 2};
+    run.microseconds.reserve(100000);
+    for (int round = 0; round < 10; ++round) {
+        for (tek::Level* level : levels) {
+            tek::Solution solution = randomSolution(*level, random);
+            const auto start = std::chrono::steady_clock::now();
+            db.saveSolution(*level, keep, std::move(solution));
+            const auto stop = std::chrono::steady_clock::now();
+            run.microseconds.push_back(
+                std::chrono::duration<double, std::micro>(stop - start).count());
+        }
+    }
+    return run;
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    const auto at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at),
+                     values.end());
+    return values[at];
+}
+
+// 100,000 saves of generated solutions over the 10,000 levels of boxoban_10k.txt.
+void BM_Save100kOver10kLevels(benchmark::State& state) {
+    for (auto _ : state) {
+        SaveRun& run = saveRun();
+        benchmark::DoNotOptimize(run.microseconds.size());
+    }
+    SaveRun& run = saveRun();
+    state.counters["saves"] = static_cast<double>(run.microseconds.size());
+    state.counters["median_us"] = percentile(run.microseconds, 0.5);
+    state.counters["p90_us"] = percentile(run.microseconds, 0.9);
+    state.counters["p99_us"] = percentile(run.microseconds, 0.99);
+
+    // File size against the payloads of the records the file keeps.
+    tek::SolutionDatabase db;
+    if (!openDb(db, run.path)) {
+        state.SkipWithError("cannot open the filled database");
+        return;
+    }
+    double payload = 0;
+    tek::KeepLimits keep;
+    keep.best = {2, 2, 2, 2, 2};
+    for (auto& level : run.levels.levels) {
+        if (!level || level->width() == 0)
+            continue;
+        level->keptSolutions().unlink();
+        db.loadSolutions(*level, false, keep);
+        const tek::KeptSolutions& kept = level->keptSolutions();
+        if (!kept.isLinked())
+            continue;
+        payload += static_cast<double>(
+            tek::encodeLevelRecord({kept.levelSerial, level->canonicalBoard()}).size());
+        payload += 24; // the index block
+        const std::size_t entries = kept.all.size() + kept.startPositions.size();
+        if (entries > 5)
+            payload += static_cast<double>(4 * (entries - 5));
+        for (const tek::KeptSolutionPtr& s : kept.all)
+            payload += static_cast<double>(tek::encodeSolutionRecord(*s).size());
+    }
+    const double size = static_cast<double>(fs::file_size(run.path));
+    state.counters["file_bytes"] = size;
+    state.counters["payload_bytes"] = payload;
+    state.counters["size_ratio"] = payload > 0 ? size / payload : 0;
+}
+BENCHMARK(BM_Save100kOver10kLevels)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Opening the filled file and loading one level's kept solutions.
+void BM_OpenAndLoadOneLevel(benchmark::State& state) {
+    SaveRun& run = saveRun();
+    std::mt19937 random(7);
+    tek::KeepLimits keep;
+    keep.best = {2, 2, 2, 2, 2};
+    for (auto _ : state) {
+        tek::Level& level = *run.levels.levels[random() % run.levels.levels.size()];
+        level.keptSolutions().unlink();
+        tek::SolutionDatabase db;
+        if (!openDb(db, run.path)) {
+            state.SkipWithError("cannot open the filled database");
+            return;
+        }
+        benchmark::DoNotOptimize(db.loadSolutions(level, false, keep));
+    }
+}
+BENCHMARK(BM_OpenAndLoadOneLevel)->Unit(benchmark::kMicrosecond);
+
+// Loading one level's kept solutions from an open file.
+void BM_LoadOneLevel(benchmark::State& state) {
+    SaveRun& run = saveRun();
+    tek::SolutionDatabase db;
+    if (!openDb(db, run.path)) {
+        state.SkipWithError("cannot open the filled database");
+        return;
+    }
+    std::mt19937 random(8);
+    tek::KeepLimits keep;
+    keep.best = {2, 2, 2, 2, 2};
+    for (auto _ : state) {
+        tek::Level& level = *run.levels.levels[random() % run.levels.levels.size()];
+        level.keptSolutions().unlink();
+        benchmark::DoNotOptimize(db.loadSolutions(level, false, keep));
+    }
+}
+BENCHMARK(BM_LoadOneLevel)->Unit(benchmark::kMicrosecond);
+
+// The dump of every level of the filled file, with hash codes.
+void BM_DumpAll(benchmark::State& state) {
+    SaveRun& run = saveRun();
+    tek::SolutionDatabase db;
+    if (!openDb(db, run.path)) {
+        state.SkipWithError("cannot open the filled database");
+        return;
+    }
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        tek::StringStream out;
+        (void)db.dumpAll(out, true);
+        bytes += static_cast<std::int64_t>(out.text().size());
+    }
+    state.SetBytesProcessed(bytes);
+    fs::remove(run.path);
+}
+BENCHMARK(BM_DumpAll)->Unit(benchmark::kMillisecond);
+
+} // namespace
