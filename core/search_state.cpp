@@ -14,6 +14,7 @@ void SearchState::prepare(int size) {
     if (m_walkStamp.size() < cells) {
         m_walkStamp.resize(cells, 0);
         m_distance.resize(cells, 0);
+        m_queue.resize(cells, 0);
     }
     if (m_sideStamp.size() < cells) {
         m_sideStamp.resize(cells, 0);

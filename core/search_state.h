@@ -42,6 +42,12 @@ public:
     }
     // Distance value of the last walk: 0 when the cell was not reached.
     int distance(int cell) const { return walked(cell) ? m_distance[cell] : 0; }
+    // The raw walk arrays and a queue of one int per cell, for the hottest loops (valid until
+    // prepare() grows them).
+    std::uint32_t walkGeneration() const { return m_walkGeneration; }
+    std::uint32_t* walkStamps() { return m_walkStamp.data(); }
+    int* distances() { return m_distance.data(); }
+    int* walkQueue() { return m_queue.data(); }
 
     // ---- push states ----
     // Starts a new push search: every state becomes unset.
@@ -78,6 +84,7 @@ private:
     std::uint32_t m_pushGeneration = 0;
     std::vector<std::uint32_t> m_walkStamp;
     std::vector<int> m_distance;
+    std::vector<int> m_queue;
     std::vector<std::uint32_t> m_stateStamp;
     std::vector<PushState> m_states;
     std::vector<std::uint32_t> m_sideStamp;

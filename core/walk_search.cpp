@@ -139,32 +139,37 @@ void WalkSearch::distancesTo(int from, const int* targets, int count, int* steps
         steps[i] = targets[i] == from ? 0 : -1;
         missing += steps[i] < 0 ? 1 : 0;
     }
+    // A plain first-in first-out walk: the distances are exact whatever the order.
     m_state.beginWalk();
-    m_state.markWalked(from, 1);
-    std::vector<int>& current = m_state.walkCurrent();
-    std::vector<int>& next = m_state.walkNext();
-    current.assign(1, from);
-    while (missing > 0 && !current.empty()) {
-        next.clear();
-        for (std::size_t i = current.size(); i-- > 0;) {
-            const int cell = current[i];
-            const int value = m_state.distance(cell);
-            for (int direction = 0; direction < kDirectionCount; ++direction) {
-                const int neighbour = cell + m_board.offset(direction);
-                if (!walkable(neighbour) || m_state.walked(neighbour)) {
-                    continue;
-                }
-                m_state.markWalked(neighbour, value + 1);
-                next.push_back(neighbour);
-                for (int t = 0; t < count; ++t) {
-                    if (targets[t] == neighbour) {
-                        steps[t] = value; // value + 1 is the distance value: steps + 1
-                        --missing;
-                    }
+    const std::uint32_t generation = m_state.walkGeneration();
+    std::uint32_t* stamps = m_state.walkStamps();
+    int* values = m_state.distances();
+    int* queue = m_state.walkQueue();
+    const Cell* cells = m_board.cells;
+    const int offsets[4] = {-1, 1, -m_board.width, m_board.width};
+    int head = 0;
+    int tail = 0;
+    stamps[from] = generation;
+    values[from] = 1;
+    queue[tail++] = from;
+    while (missing > 0 && head < tail) {
+        const int cell = queue[head++];
+        const int value = values[cell] + 1;
+        for (int offset : offsets) {
+            const int neighbour = cell + offset;
+            if ((cells[neighbour] & 0x7F) != 0 || stamps[neighbour] == generation) {
+                continue;
+            }
+            stamps[neighbour] = generation;
+            values[neighbour] = value;
+            queue[tail++] = neighbour;
+            for (int t = 0; t < count; ++t) {
+                if (targets[t] == neighbour) {
+                    steps[t] = value - 1;
+                    --missing;
                 }
             }
         }
-        std::swap(current, next);
     }
 }
 
