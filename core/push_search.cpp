@@ -49,7 +49,6 @@ int PushSearch::run(const std::vector<Cell>& base, int man, int box, int target,
             return 0;
         }
     }
-    m_state.blocks().build(board.data(), m_width, m_size);
     m_state.beginPushSearch();
     seed(man, box, goThrough);
     if (weights != nullptr && weights->active()) {
@@ -64,29 +63,41 @@ void PushSearch::seed(int man, int box, const std::vector<int>* goThrough) {
     std::vector<int>& queue = m_state.waveCurrent();
     queue.clear();
     putBox(box);
+    // The sides a push can start from, and the man's walks to them in one walk.
+    int planes[4];
+    int sides[4];
+    int count = 0;
     for (int axis : {kLeft, kUp}) { // the pairs left/right and up/down
-        if (!axisFree(box, axis)) {
-            continue;
-        }
-        for (int plane : {axis, axis + 1}) {
-            const int side = box + m_view.offset(plane);
-            int moves = walkLength(man, side);
-            if (moves < 0 && goThrough != nullptr &&
-                static_cast<std::size_t>(side) < goThrough->size() && (*goThrough)[side] != 0) {
-                moves = (*goThrough)[side] > 0 ? (*goThrough)[side] : 100;
+        if (axisFree(box, axis)) {
+            for (int plane : {axis, axis + 1}) {
+                planes[count] = plane;
+                sides[count++] = box + m_view.offset(plane);
             }
-            if (moves < 0) {
-                continue;
-            }
-            const int id = idOf(box, plane, m_size);
-            PushState& state = m_state.setState(id);
-            state.wave = 1;
-            state.queuedWave = 1;
-            state.moves = moves;
-            queue.push_back(id);
         }
     }
+    int walks[4];
+    WalkSearch(m_state, m_view).distancesTo(man, sides, count, walks);
+    for (int i = 0; i < count; ++i) {
+        const int side = sides[i];
+        int moves = walks[i];
+        if (moves < 0 && goThrough != nullptr &&
+            static_cast<std::size_t>(side) < goThrough->size() && (*goThrough)[side] != 0) {
+            moves = (*goThrough)[side] > 0 ? (*goThrough)[side] : 100;
+        }
+        if (moves < 0) {
+            continue;
+        }
+        const int id = idOf(box, planes[i], m_size);
+        PushState& state = m_state.setState(id);
+        state.wave = 1;
+        state.queuedWave = 1;
+        state.moves = moves;
+        queue.push_back(id);
+    }
     takeBox(box);
+    if (!queue.empty()) {
+        m_state.blocks().build(m_state.board().data(), m_width, m_size);
+    }
 }
 
 int PushSearch::runPlainWaves() {
