@@ -3,6 +3,7 @@
 
 namespace tek::cli {
 
+Command convertCommand();
 Command dbCommand();
 Command hashCommand();
 Command levelsCommand();
@@ -12,12 +13,8 @@ Command walkCommand();
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
-        levelsCommand(),
-        hashCommand(),
-        pushCommand(),
-        walkCommand(),
-        verifyCommand(),
-        dbCommand(),
+        levelsCommand(), hashCommand(), pushCommand(),    walkCommand(),
+        verifyCommand(), dbCommand(),   convertCommand(),
     };
     return table;
 }
