@@ -3,7 +3,9 @@
 #include "persist/block_tree.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <unordered_set>
 
 namespace tek {
@@ -14,6 +16,11 @@ struct Unlocker {
     BlockTree* tree;
     ~Unlocker() { tree->unlock(); }
 };
+
+// A lock-free search that meets an unreadable node while the header stays put looks again
+// this many times, after this pause, before it reports the damage.
+constexpr int kQuietRetries = 3;
+constexpr auto kQuietPause = std::chrono::milliseconds(1);
 
 } // namespace
 
@@ -141,9 +148,49 @@ bool BlockTree::locate(const BTreeNode& node, std::int32_t key, BlockTreeProbe& 
     }
 }
 
+int BlockTree::descend(std::int32_t key, BlockTreeProbe& probe, std::vector<Step>& path,
+                       std::int32_t* foundValue, std::uint32_t& pending) {
+    for (std::uint32_t at = m_state.root; at != 0;) {
+        if (static_cast<int>(path.size()) >= kMaxDepth) {
+            m_lastStatus = corruptBlock(at, "tree deeper than " + std::to_string(kMaxDepth));
+            return kDamaged;
+        }
+        Step step;
+        switch (readNode(at, step)) {
+        case Read::Damaged:
+            return kDamaged;
+        case Read::Unreadable:
+            return kUnreadable;
+        case Read::Ok:
+            break;
+        }
+        if (step.node.serial() > m_state.counter) {
+            pending = step.node.serial(); // the header was read before another writer wrote
+            return kRestart;
+        }
+        const bool found = locate(step.node, key, probe, step.index);
+        path.push_back(step);
+        const Step& last = path.back();
+        if (found) {
+            if (foundValue)
+                *foundValue = last.node.value(last.index);
+            return kFound;
+        }
+        if (last.node.isLeaf())
+            return kNotFound;
+        at = last.node.child(last.index);
+        if (at == 0) {
+            m_lastStatus = corruptBlock(last.position, "inner node without a child link");
+            return kDamaged;
+        }
+    }
+    return kNotFound;
+}
+
 int BlockTree::searchPath(std::int32_t key, BlockTreeProbe& probe, std::vector<Step>& path,
                           std::int32_t* foundValue) {
     std::uint32_t pending = 0;
+    int quietRetries = 0;
     for (int attempt = 0;; ++attempt) {
         path.clear();
         if (attempt > kMaxRestarts) {
@@ -152,52 +199,26 @@ int BlockTree::searchPath(std::int32_t key, BlockTreeProbe& probe, std::vector<S
         }
         if (!m_lock.held() && !refreshState())
             return kUnreadable;
+        const TreeState header = m_state;
         if (pending > m_state.counter)
             m_state.counter = pending;
         pending = 0;
-        const TreeState started = m_state;
-        bool restart = false;
-        for (std::uint32_t at = m_state.root; at != 0 && !restart;) {
-            if (static_cast<int>(path.size()) >= kMaxDepth) {
-                m_lastStatus = corruptBlock(at, "tree deeper than " + std::to_string(kMaxDepth));
-                return kDamaged;
-            }
-            Step step;
-            switch (readNode(at, step)) {
-            case Read::Damaged:
-                return kDamaged;
-            case Read::Unreadable:
-                if (!m_lock.held() && stateMoved(started)) {
-                    restart = true;
-                    continue;
-                }
-                return kUnreadable;
-            case Read::Ok:
-                break;
-            }
-            if (step.node.serial() > m_state.counter) {
-                pending = step.node.serial(); // the header was read before another writer
-                restart = true;
-                continue;
-            }
-            const bool found = locate(step.node, key, probe, step.index);
-            path.push_back(step);
-            const Step& last = path.back();
-            if (found) {
-                if (foundValue)
-                    *foundValue = last.node.value(last.index);
-                return kFound;
-            }
-            if (last.node.isLeaf())
-                return kNotFound;
-            at = last.node.child(last.index);
-            if (at == 0) {
-                m_lastStatus = corruptBlock(last.position, "inner node without a child link");
-                return kDamaged;
-            }
+        const int result = descend(key, probe, path, foundValue, pending);
+        if (result == kRestart)
+            continue;
+        if (m_lock.held() || result >= 0)
+            return result; // a stale header shows in the serials; a locked tree cannot move
+        // An unreadable node without the lock: a writer may have replaced it since the header
+        // was read (the header moved), or may be between its commit and the release of the
+        // nodes it replaced (look again shortly).
+        if (stateMoved(header))
+            continue;
+        if (quietRetries < kQuietRetries) {
+            ++quietRetries;
+            std::this_thread::sleep_for(kQuietPause);
+            continue;
         }
-        if (!restart)
-            return kNotFound;
+        return result;
     }
 }
 

@@ -36,8 +36,12 @@
 // Sharing. insert and remove hold a one-byte lock (never waited for: -2 at once when another
 // process holds it) and re-read the state when they take it. search and walk take no lock: a
 // node with a serial above the known counter means the header was read before another process
-// wrote, so the search re-reads the header and starts again (at most kMaxRestarts times); an
-// unreadable node met while the header has moved on also restarts it.
+// wrote, so the search re-reads the header and starts again (at most kMaxRestarts times). An
+// unreadable node met without the lock restarts the search when the header has moved, and
+// otherwise is looked at again a few times after a short pause before it is reported (a writer
+// may be between its commit and the release of the nodes it replaced).
+// walk has no such repair: a walk that runs into another process's write may end with a
+// status, and the caller may walk again.
 #pragma once
 
 #include "core/status.h"
@@ -155,6 +159,11 @@ private:
 
     Read readNode(std::uint32_t position, Step& step);
     static bool locate(const BTreeNode& node, std::int32_t key, BlockTreeProbe& probe, int& index);
+    static constexpr int kRestart = 2;
+    // One descent from the root as last read: a search result, or kRestart when a node is
+    // newer than the header (its serial goes to `pending`).
+    int descend(std::int32_t key, BlockTreeProbe& probe, std::vector<Step>& path,
+                std::int32_t* foundValue, std::uint32_t& pending);
     int searchPath(std::int32_t key, BlockTreeProbe& probe, std::vector<Step>& path,
                    std::int32_t* foundValue);
     bool refreshState();

@@ -250,8 +250,16 @@ public:
             m_hook();
         return m_file.read(buffer, count);
     }
+    void hookAfterWrite(int writeNumber, std::function<void()> hook) {
+        m_writes = 0;
+        m_writeHookAt = writeNumber;
+        m_writeHook = std::move(hook);
+    }
     std::size_t write(const void* buffer, std::size_t count) override {
-        return m_file.write(buffer, count);
+        const std::size_t written = m_file.write(buffer, count);
+        if (++m_writes == m_writeHookAt && m_writeHook)
+            m_writeHook();
+        return written;
     }
     std::int64_t size() override { return m_file.size(); }
     std::int64_t seek(std::int64_t offset, SeekOrigin origin) override {
@@ -270,6 +278,18 @@ private:
     int m_reads = 0;
     int m_hookAt = 0;
     std::function<void()> m_hook;
+    int m_writes = 0;
+    int m_writeHookAt = 0;
+    std::function<void()> m_writeHook;
+};
+
+// A tree over a HookedStream, laid out like TreeFile.
+struct HookedTree {
+    explicit HookedTree(const std::string& path) { stream.open(path); }
+    HookedStream stream;
+    BlockStore store{stream, testing::kHeaderSize, testing::kAppendLockByte};
+    FreeSpaceTree freeSpace{store, testing::kFreeStateOffset, testing::kFreeLockByte};
+    BlockTree tree{store, testing::kTreeStateOffset, testing::kTreeLockByte, &freeSpace, 4, 4};
 };
 
 TEST_F(BlockTreeTest, ASearchThatReadTheHeaderBeforeAnotherWriterStartsAgain) {
@@ -302,6 +322,48 @@ TEST_F(BlockTreeTest, ASearchThatReadTheHeaderBeforeAnotherWriterStartsAgain) {
         EXPECT_EQ(found, 99);
         EXPECT_EQ(reader.state().counter, writer.tree.state().counter);
     }
+}
+
+TEST_F(BlockTreeTest, ASearchLooksAgainWhenAWriterReleasesANodeItIsAboutToRead) {
+    const std::string path = m_dir.path("releasing.bin");
+    {
+        TreeFile create(path, 4, 4);
+        for (std::int32_t key = 0; key < 31; ++key) { // three levels, the last leaf full
+            ValueProbe probe(key);
+            ASSERT_EQ(create.tree.insert(key, probe), 0);
+        }
+    }
+    int raised[2];
+    int go[2];
+    ASSERT_EQ(::pipe(raised), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) { // splits the last leaf, pausing right after raising the counter
+        HookedTree file(path);
+        file.stream.hookAfterWrite(1, [&] {
+            char c = 'r';
+            (void)!::write(raised[1], &c, 1);
+            (void)!::read(go[0], &c, 1);
+        });
+        ValueProbe probe(31);
+        ::_exit(file.tree.insert(31, probe) == 0 ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(raised[0], &c, 1), 1);
+    HookedTree reader(path);
+    // Reads: 1 header, 2 root, 3 inner node, 4 the leaf: the writer finishes (commit, then
+    // release of the old leaf) just before the reader reads that leaf.
+    int status = -1;
+    reader.stream.hookBeforeRead(4, [&] {
+        (void)!::write(go[1], "g", 1);
+        ::waitpid(writer, &status, 0);
+    });
+    ValueProbe probe(30);
+    EXPECT_EQ(reader.tree.search(30, probe), 1) << reader.tree.lastStatus().message();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {raised[0], raised[1], go[0], go[1]})
+        ::close(fd);
 }
 
 TEST_F(BlockTreeTest, AnOldHeaderCounterIsRaisedByTheNewerSerialOfANode) {
@@ -529,6 +591,50 @@ TEST(BlockTreeSharing, TwoProcessesInsertingAndRemovingAtOnceKeepEveryEntry) {
     const CheckReport report = checkFile(file);
     EXPECT_TRUE(report.ok()) << describe(report);
     EXPECT_TRUE(report.warnings().empty()) << describe(report);
+}
+
+TEST(BlockTreeSharing, LockFreeSearchesFindStableEntriesWhileAnotherProcessWrites) {
+    TempDir dir;
+    const std::string path = dir.path("readers.bin");
+    {
+        TreeFile create(path, 4, 4);
+        for (std::int32_t key = 0; key < 300; ++key) {
+            ValueProbe probe(key);
+            ASSERT_EQ(create.tree.insert(key, probe), 0);
+        }
+    }
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) { // churns entries around the stable ones: splits, merges, reuse
+        TreeFile file(path, 4, 4);
+        std::mt19937 random(9);
+        for (int i = 0; i < 3000; ++i) {
+            const auto key = static_cast<std::int32_t>(random() % 300);
+            ValueProbe probe(1000000 + i);
+            if (file.tree.insert(key, probe) != 0 || file.tree.remove(key, probe) != 1)
+                ::_exit(1);
+            if (i % 2 == 0 && file.tree.insert(key, probe) != 0)
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    TreeFile file(path, 4, 4);
+    int searches = 0;
+    int missed = 0;
+    int status = 0;
+    while (::waitpid(writer, &status, WNOHANG) == 0) {
+        const auto key = static_cast<std::int32_t>(searches % 300);
+        ValueProbe probe(key);
+        std::int32_t found = -1;
+        if (file.tree.search(key, probe, &found) != 1 || found != key)
+            ++missed;
+        ++searches;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(missed, 0) << "of " << searches << " searches";
+    EXPECT_GT(searches, 0);
+    const CheckReport report = checkFile(file);
+    EXPECT_TRUE(report.ok()) << describe(report);
 }
 
 class DamagedTreeTest : public ::testing::Test {
