@@ -77,6 +77,25 @@ std::unique_ptr<Player> selectPlayer(std::string_view fileName, std::string_view
     return player;
 }
 
+std::unique_ptr<Player> selectRecentPlayer(int index, PlayerSelectionContext& context) {
+    if (index < 0 || index >= context.recentPlayers.size())
+        return nullptr;
+    const RecentEntry entry = context.recentPlayers.readRecent(index, context.appDir);
+    if (entry.file.empty())
+        return nullptr;
+    std::unique_ptr<Player> player = selectPlayer(entry.file, entry.title, context);
+    if (!player)
+        context.recentPlayers.remove(index);
+    return player;
+}
+
+std::unique_ptr<Player> selectStartUpPlayer(const InstallationValues& values,
+                                            PlayerSelectionContext& context) {
+    if (values.loadPlayer != 0)
+        return selectPlayer(values.userFname, values.user, context);
+    return selectPlayer(kDefaultPlayerFile, "", context);
+}
+
 void makePlayerCurrent(std::unique_ptr<Player>& current, std::unique_ptr<Player> next,
                        Collection* collection, Settings& settings, SettingsStore& store,
                        std::string_view appDir) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/prompter.h"
+#include "persist/installation_values.h"
 #include "persist/player.h"
 #include "persist/recent_list.h"
 #include "persist/settings.h"
@@ -42,6 +43,17 @@ struct PlayerSelectionContext {
 // (choosing a file is the window's business). The current player is not touched.
 std::unique_ptr<Player> selectPlayer(std::string_view fileName, std::string_view userName,
                                      PlayerSelectionContext& context);
+
+// The player drop-down's choice of recent entry `index`: selectPlayer with the entry's file
+// (made absolute) and user name; on failure the entry is removed from the list. An index
+// without an entry (the fixed item "*** select ***") gives null and changes nothing: the window
+// then lets the user choose a file and calls selectPlayer itself.
+std::unique_ptr<Player> selectRecentPlayer(int index, PlayerSelectionContext& context);
+
+// The player chosen at start-up: "userFname" and "user" when "loadPlayer" is set, else the
+// default file with an empty user name.
+std::unique_ptr<Player> selectStartUpPlayer(const InstallationValues& values,
+                                            PlayerSelectionContext& context);
 
 // The name an old player file is converted into: the extension (from the last '.' of the last
 // path component) replaced by ".SokoInfo", or ".SokoInfo" appended when there is none.

@@ -210,6 +210,60 @@ TEST_F(PlayerSelectionTest, RecentPlayersMostRecentFirst) {
     EXPECT_EQ(m_recent.entries().back(), "P0;p0.SokoInfo");
 }
 
+// A recent entry selects its player and moves to the front; an entry whose player cannot be
+// selected leaves the list; the fixed item selects nothing.
+TEST_F(PlayerSelectionTest, RecentEntryChoice) {
+    ASSERT_TRUE(select("a.SokoInfo", "A"));
+    ASSERT_TRUE(select("b.SokoInfo", "B"));
+    ASSERT_TRUE(select("c.SokoInfo", "C"));
+    m_prompter = RecordingPrompter(Prompter::Answer::No);
+    PlayerSelectionContext context{m_settings, m_prompter, m_store, m_recent,
+                                   m_dir.path().string()};
+
+    std::unique_ptr<Player> player = selectRecentPlayer(2, context);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->fileName(), m_dir.file("a.SokoInfo"));
+    EXPECT_EQ(m_recent.entries(),
+              (std::vector<std::string>{"A;a.SokoInfo", "C;c.SokoInfo", "B;b.SokoInfo"}));
+    EXPECT_EQ(storedText("user"), "A");
+
+    fs::remove(m_dir.file("c.SokoInfo"));
+    EXPECT_FALSE(selectRecentPlayer(1, context)); // question 33 answered No
+    EXPECT_EQ(m_prompter.questions().size(), 1u);
+    EXPECT_EQ(m_recent.entries(), (std::vector<std::string>{"A;a.SokoInfo", "B;b.SokoInfo"}));
+
+    EXPECT_FALSE(selectRecentPlayer(m_recent.size(), context)); // "*** select ***"
+    EXPECT_EQ(m_recent.size(), 2);
+    EXPECT_EQ(m_prompter.questions().size(), 1u);
+}
+
+TEST_F(PlayerSelectionTest, StartUpPlayer) {
+    struct Case {
+        int loadPlayer;
+        const char* file;
+        const char* user;
+        std::size_t questions;
+    } cases[] = {
+        {1, "gina.SokoInfo", "Gina", 1},
+        {0, "default.SokoInfo", "", 0},
+    };
+    for (const Case& c : cases) {
+        InstallationValues values;
+        values.loadPlayer = c.loadPlayer;
+        values.userFname = "gina.SokoInfo";
+        values.user = "Gina";
+        m_prompter = RecordingPrompter(Prompter::Answer::Yes);
+        PlayerSelectionContext context{m_settings, m_prompter, m_store, m_recent,
+                                       m_dir.path().string()};
+        std::unique_ptr<Player> player = selectStartUpPlayer(values, context);
+        ASSERT_TRUE(player) << c.file;
+        EXPECT_EQ(player->fileName(), m_dir.file(c.file));
+        EXPECT_EQ(m_prompter.questions().size(), c.questions) << c.file;
+        EXPECT_EQ(storedText("userFname"), c.file);
+        EXPECT_EQ(storedText("user"), c.user);
+    }
+}
+
 TEST(ConvertedPlayerFileName, ReplacesTheExtensionOfTheLastComponent) {
     const std::pair<const char*, const char*> cases[] = {
         {"player.plr", "player.SokoInfo"},
