@@ -31,6 +31,19 @@ int chooseBest(const std::vector<int>& counts, const std::vector<Cell>& board, b
     return bestOff >= 0 ? bestOff : bestOn;
 }
 
+// The man's distance values on `board` (steps + 1, 0 unreachable).
+std::vector<int> manDistanceMap(SearchState& state, const std::vector<Cell>& board, int width,
+                                int man) {
+    std::vector<int> distances(board.size(), 0);
+    std::vector<int> area;
+    WalkSearch(state, BoardView{board.data(), width, static_cast<int>(board.size())})
+        .explore(man, &area);
+    for (int cell : area) {
+        distances[static_cast<std::size_t>(cell)] = state.distance(cell);
+    }
+    return distances;
+}
+
 // Side marks of the backward search: side 1 right, 2 left, 3 below, 4 above of a cell.
 struct BackwardSearch {
     SearchState& state;
@@ -179,6 +192,8 @@ std::vector<int> boxesForTargetAllOn(SearchState& state, const std::vector<Cell>
     std::vector<int> counts(board.size(), 0);
     bool any = false;
     PushSearch search(state, width, size);
+    const std::vector<int> manDistances = manDistanceMap(state, board, width, man);
+    search.useManDistances(&manDistances);
     for (int box = size - 1; box >= 0; --box) {
         if ((board[box] & kBoxBit) == 0) {
             continue;
@@ -217,6 +232,8 @@ std::vector<int> boxesForTargetOn(SearchState& state, const std::vector<Cell>& b
     std::vector<int> counts(board.size(), 0);
     bool any = false;
     PushSearch search(state, width, size);
+    const std::vector<int> manDistances = manDistanceMap(state, board, width, man);
+    search.useManDistances(&manDistances);
     for (int c = 0; c < size; ++c) {
         const int m = values[static_cast<std::size_t>(c)];
         if (m <= 0) {

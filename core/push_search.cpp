@@ -76,7 +76,13 @@ void PushSearch::seed(int man, int box, const std::vector<int>* goThrough) {
         }
     }
     int walks[4];
-    WalkSearch(m_state, m_view).distancesTo(man, sides, count, walks);
+    if (m_manDistances != nullptr && m_manDistances->size() == m_state.board().size()) {
+        for (int i = 0; i < count; ++i) {
+            walks[i] = (*m_manDistances)[static_cast<std::size_t>(sides[i])] - 1;
+        }
+    } else {
+        WalkSearch(m_state, m_view).distancesTo(man, sides, count, walks);
+    }
     for (int i = 0; i < count; ++i) {
         const int side = sides[i];
         int moves = walks[i];

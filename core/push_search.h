@@ -31,6 +31,10 @@ public:
     // Returns the pushes, 0 when the box is already there, -1 when impossible.
     int run(const std::vector<Cell>& base, int man, int box, int target,
             const std::vector<int>* goThrough, const PushWeights* weights, int alsoRemove = -1);
+    // Gives the following runs the man's distance values on their `base` (one per cell, steps
+    // + 1, 0 unreachable; null to walk each time). Callers that search many boxes on one board
+    // set it once, since the man walks to a box's sides with that box in place.
+    void useManDistances(const std::vector<int>* distances) { m_manDistances = distances; }
     // The target state of the last run, -1 when there is none.
     int bestState() const { return m_best; }
     // The pushes leading to `stateId`, first push first; empty when the chain is broken.
@@ -69,6 +73,7 @@ private:
     BoardView m_view;
     int m_target = -1;
     int m_best = -1;
+    const std::vector<int>* m_manDistances = nullptr;
 };
 
 } // namespace tek
