@@ -102,7 +102,7 @@ void PushSearch::seed(int man, int box, const std::vector<int>* goThrough) {
     }
     takeBox(box);
     if (!queue.empty()) {
-        m_state.blocks().build(m_state.board().data(), m_width, m_size);
+        m_state.blocks().build(m_state.board().data(), m_width, m_size, box);
     }
 }
 

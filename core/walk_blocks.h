@@ -14,11 +14,12 @@ namespace tek {
 
 class WalkBlocks {
 public:
-    // Finds the blocks of the cells of `board` whose (cell & 0x7F) is 0. `board` has `size`
-    // cells, `width` per row, and a ring of cells that are not walkable.
-    void build(const std::uint8_t* board, int width, int size);
-    // With a box on `cell` (walkable when built), can the man go from its neighbour in direction
-    // `from` to its neighbour in direction `to` (both walkable when built)?
+    // Finds the blocks of the area of `root` among the cells of `board` whose (cell & 0x7F) is
+    // 0. `board` has `size` cells, `width` per row, and a ring of cells that are not walkable.
+    // Only that area is visited, and nothing is cleared between builds.
+    void build(const std::uint8_t* board, int width, int size, int root);
+    // With a box on `cell` (a cell of the area when built), can the man go from its neighbour in
+    // direction `from` to its neighbour in direction `to` (both walkable when built)?
     bool connectedAround(int cell, int from, int to) const {
         return m_block[static_cast<std::size_t>(cell) * 4 + static_cast<std::size_t>(from)] ==
                m_block[static_cast<std::size_t>(cell) * 4 + static_cast<std::size_t>(to)];
@@ -30,9 +31,11 @@ private:
         int parentDirection; // direction from this cell back to its parent, -1 for a root
         int nextDirection;
     };
+    std::uint32_t m_generation = 0;
+    std::vector<std::uint32_t> m_stamp; // cells discovered in this build carry m_generation
     std::vector<int> m_discovery;
     std::vector<int> m_low;
-    std::vector<int> m_block; // per cell and direction: block of that link, 0 for no link
+    std::vector<int> m_block; // per cell and direction: block of that link (links of the area)
     std::vector<int> m_edges;
     std::vector<Frame> m_frames;
 };
