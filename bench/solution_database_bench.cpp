@@ -5,6 +5,7 @@
 #include "core/level_list_reader.h"
 #include "core/prompter.h"
 #include "core/string_stream.h"
+#include "persist/block_store.h"
 #include "persist/file_stream.h"
 #include "persist/solution_database.h"
 #include "persist/solution_record.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -108,7 +110,7 @@ tek::Solution randomSolution(tek::Level& level, std::mt19937& random) {
     int man = level.manCell();
     cells[static_cast<std::size_t>(man)] &= static_cast<tek::Cell>(~tek::kManBit);
     std::string moves;
-    const int length = 40 + static_cast<int>(random() % 120);
+    const int length = 300 + static_cast<int>(random() % 400);
     for (int attempts = 0; static_cast<int>(moves.size()) < length && attempts < 4 * length;
          ++attempts) {
         const int d = static_cast<int>(random() % 4);
@@ -137,6 +139,10 @@ tek::Solution randomSolution(tek::Level& level, std::mt19937& random) {
 }
 
 struct SaveRun {
+    ~SaveRun() {
+        if (!path.empty())
+            fs::remove(path);
+    }
     std::string path;
     tek::LevelList levels;
     std::vector<double> microseconds;
@@ -224,6 +230,27 @@ void BM_Save100kOver10kLevels(benchmark::State& state) {
         for (const tek::KeptSolutionPtr& s : kept.all)
             payload += static_cast<double>(tek::encodeSolutionRecord(*s).size());
     }
+    // What the blocks of the file hold, by their flags (0 released, 1 record, 2 node,
+    // 3 index overflow).
+    std::array<double, 4> byFlags{};
+    {
+        tek::FileStream stream;
+        if (stream.open(run.path, tek::FileStream::kReadWrite | tek::FileStream::kOpenExisting)) {
+            tek::BlockStore store(stream, tek::SolutionDatabase::kHeaderSize,
+                                  tek::BlockStore::kNoLock);
+            const std::uint64_t end = static_cast<std::uint64_t>(stream.size());
+            for (std::uint64_t at = tek::SolutionDatabase::kHeaderSize; at < end;) {
+                tek::Result<tek::BlockInfo> info = store.blockInfo(static_cast<std::uint32_t>(at));
+                if (!info || info->size == 0)
+                    break;
+                byFlags[info->flags] += info->size;
+                at += info->size;
+            }
+        }
+    }
+    state.counters["released_bytes"] = byFlags[0];
+    state.counters["record_block_bytes"] = byFlags[1] + byFlags[3];
+    state.counters["node_bytes"] = byFlags[2];
     const double size = static_cast<double>(fs::file_size(run.path));
     state.counters["file_bytes"] = size;
     state.counters["payload_bytes"] = payload;
@@ -284,7 +311,6 @@ void BM_DumpAll(benchmark::State& state) {
         bytes += static_cast<std::int64_t>(out.text().size());
     }
     state.SetBytesProcessed(bytes);
-    fs::remove(run.path);
 }
 BENCHMARK(BM_DumpAll)->Unit(benchmark::kMillisecond);
 

@@ -248,6 +248,35 @@ TEST_F(SolutionDatabaseSave, ExtraStartPositionsRankDerivedSolutions) {
     EXPECT_TRUE(report.ok()) << testing::describeReport(report);
 }
 
+TEST_F(SolutionDatabaseSave, TwoLevelsWithTheSameLevelKeyAreToldApartByTheirBoards) {
+    auto first = testing::levelFromLines(
+        {"########", "#     @#", "#.     #", "#$     #", "#  $.  #", "########"});
+    auto second = testing::levelFromLines(
+        {"########", "#     .#", "#      #", "#   $@ #", "# .$   #", "########"});
+    ASSERT_EQ(first->levelKey(), second->levelKey());
+    ASSERT_NE(first->canonicalBoard(), second->canonicalBoard());
+    const KeepLimits keep = limits(1);
+    ASSERT_EQ(m_db.saveSolution(*second, keep, craftedSolution(7, 7, 1, 1, 1, 2)),
+              SaveResult::Saved);
+    EXPECT_FALSE(m_db.findLevel(*first));
+    ASSERT_EQ(m_db.saveSolution(*first, keep, craftedSolution(5, 5, 1, 1, 1, 1)),
+              SaveResult::Saved);
+    EXPECT_NE(first->keptSolutions().recordPosition, second->keptSolutions().recordPosition);
+
+    // Fresh copies of both find their own record and their own solution.
+    SolutionDatabase reopened;
+    ASSERT_EQ(testing::openDatabase(reopened, m_path), SolutionDatabase::kOpened);
+    for (auto [level, pushes] : {std::pair{first.get(), 5}, std::pair{second.get(), 7}}) {
+        const std::uint32_t record = level->keptSolutions().recordPosition;
+        level->keptSolutions().unlink();
+        ASSERT_TRUE(reopened.loadSolutions(*level, false, keep));
+        EXPECT_EQ(level->keptSolutions().recordPosition, record);
+        ASSERT_EQ(level->keptSolutions().all.size(), 1u);
+        EXPECT_EQ(level->keptSolutions().all[0]->solution.pushes(), pushes);
+    }
+    expectCleanFile();
+}
+
 TEST_F(SolutionDatabaseSave, CountOnlyLoadAndFind) {
     auto fresh = testing::roomLevel();
     EXPECT_FALSE(m_db.findLevel(*fresh));
