@@ -57,6 +57,48 @@ INSTANTIATE_TEST_SUITE_P(Finder, BoxesForTargetAll,
                                                       2, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every box's count is its fewest pushes (brute force), and the best box follows the preferences.
+TEST(BoxesForTargetAll, CountsAreTheFewestPushesOnRealLevels) {
+    LevelList list = pathtest::readLevelFile("microban_155.xsb");
+    ASSERT_GE(list.levels.size(), 8u);
+    int found = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        pathtest::PlayLevel play = pathtest::playLevelFromList(list, i);
+        SokobanLevel& level = play.level();
+        const std::vector<Cell>& cells = level.cells();
+        for (int cell = 0; cell < static_cast<int>(cells.size()); ++cell) {
+            if ((cells[cell] & 0x7F) != 0) {
+                continue;
+            }
+            int best = -2;
+            const std::vector<int> counts = level.boxesForTargetAll(cell, best, false);
+            int expectedBest = -1;
+            for (int box = 0; box < static_cast<int>(cells.size()); ++box) {
+                if ((cells[box] & kBoxBit) == 0) {
+                    continue;
+                }
+                const int pushes =
+                    pathtest::bruteForcePushes(cells, level.width(), level.manCell(), box, cell);
+                EXPECT_EQ(counts.empty() ? 0 : counts[box], std::max(pushes, 0))
+                    << "level " << i + 1 << " box " << box << " cell " << cell;
+                if (pushes > 0) {
+                    const bool offTarget = !isTarget(cells[box]);
+                    const bool bestOff = expectedBest >= 0 && !isTarget(cells[expectedBest]);
+                    const int bestPushes = expectedBest >= 0 ? counts[expectedBest] : 0;
+                    // Boxes are searched from the highest cell: ties keep the one found first.
+                    if (expectedBest < 0 || (offTarget && !bestOff) ||
+                        (offTarget == bestOff && pushes <= bestPushes)) {
+                        expectedBest = box;
+                    }
+                }
+            }
+            EXPECT_EQ(best, expectedBest) << "level " << i + 1 << " cell " << cell;
+            found += best >= 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(found, 20);
+}
+
 TEST(BoxesForTarget, NothingForAWallABoxOrACellNoBoxCanReach) {
     pathtest::PlayLevel play = playLevel("#######\n"
                                          "#@ $  #\n"
