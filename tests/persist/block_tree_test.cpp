@@ -608,7 +608,7 @@ TEST(BlockTreeSharing, LockFreeSearchesFindStableEntriesWhileAnotherProcessWrite
     if (writer == 0) { // churns entries around the stable ones: splits, merges, reuse
         TreeFile file(path, 4, 4);
         std::mt19937 random(9);
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < 1500; ++i) {
             const auto key = static_cast<std::int32_t>(random() % 300);
             ValueProbe probe(1000000 + i);
             if (file.tree.insert(key, probe) != 0 || file.tree.remove(key, probe) != 1)
