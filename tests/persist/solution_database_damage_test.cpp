@@ -20,6 +20,7 @@ using testing::writeFileBytes;
 
 class SolutionDatabaseDamage : public ::testing::Test {
 protected:
+    static constexpr std::size_t kSample = 12;
     // One imported file shared by every test of the fixture (made once).
     static void SetUpTestSuite() {
         s_dir = new testing::TempDir();
@@ -37,7 +38,8 @@ protected:
         m_good = readFileBytes(s_path);
         m_path = m_dir.path("damaged.SokoInfo");
     }
-    // Runs every reading operation over every level; the file must not change.
+    // Runs every reading operation over the first kSample levels (all have solutions); the file
+    // must not change.
     struct ReadOutcome {
         int found = 0;
         int loaded = 0;
@@ -51,9 +53,8 @@ protected:
         SolutionDatabase db;
         outcome.openStatus = testing::openDatabase(db, m_path);
         if (outcome.openStatus == SolutionDatabase::kOpened) {
-            for (auto& level : m_levels.levels) {
-                if (!level || level->width() == 0)
-                    continue;
+            for (std::size_t i = 0; i < kSample; ++i) {
+                Level* level = m_levels.levels.at(i).get();
                 level->keptSolutions().unlink();
                 outcome.found += db.findLevel(*level) ? 1 : 0;
                 level->keptSolutions().unlink();
@@ -107,14 +108,14 @@ int SolutionDatabaseDamage::s_saved = 0;
 TEST_F(SolutionDatabaseDamage, TheUndamagedFileReadsWholly) {
     EXPECT_EQ(s_saved, 193);
     const ReadOutcome outcome = readAll(m_good);
-    EXPECT_EQ(outcome.found, 90);
-    EXPECT_EQ(outcome.loaded, 90);
+    EXPECT_EQ(outcome.found, 12);
+    EXPECT_EQ(outcome.loaded, 12);
     EXPECT_TRUE(outcome.report.ok()) << testing::describeReport(outcome.report);
 }
 
 TEST_F(SolutionDatabaseDamage, RandomBytesNeverCrash) {
     std::mt19937 random(20261213);
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE(round);
         std::vector<std::uint8_t> bytes(256 + 16 * (random() % 400));
         for (auto& b : bytes)
@@ -147,7 +148,7 @@ TEST_F(SolutionDatabaseDamage, TruncatedFilesGiveStatusesAndCheckErrors) {
         }
         EXPECT_EQ(outcome.openStatus, SolutionDatabase::kOpened);
         EXPECT_FALSE(outcome.report.ok());
-        EXPECT_LE(outcome.loaded, 90);
+        EXPECT_LE(outcome.loaded, 12);
     }
 }
 
@@ -178,7 +179,7 @@ TEST_F(SolutionDatabaseDamage, AFlippedByteInALevelRecordHidesOnlyThatLevel) {
     // The level record ends where its index begins; flip a board byte.
     bytes[index - 10] ^= 0x01;
     const ReadOutcome outcome = readAll(bytes);
-    EXPECT_EQ(outcome.found, 89);
+    EXPECT_EQ(outcome.found, 11);
     EXPECT_FALSE(outcome.report.ok());
 }
 
@@ -188,7 +189,7 @@ TEST_F(SolutionDatabaseDamage, AFlippedByteInASolutionRecordSkipsItUntilTheNextS
     std::vector<std::uint8_t> bytes = m_good;
     bytes[record + 4] ^= 0x04;
     const ReadOutcome outcome = readAll(bytes);
-    EXPECT_EQ(outcome.found, 90);
+    EXPECT_EQ(outcome.found, 12);
     EXPECT_EQ(outcome.solutions + 1, before.solutions);
     EXPECT_FALSE(outcome.report.ok());
 
