@@ -4,9 +4,11 @@
 #include "persist/app_dir.h"
 #include "ui/board_view.h"
 #include "ui/qt_prompter.h"
+#include "ui/qt_settings_store.h"
 #include "ui/qt_text.h"
 
 #include <QApplication>
+#include <QDir>
 #include <algorithm>
 
 namespace tek {
@@ -20,12 +22,12 @@ constexpr char kDefaultCollection[] = "Crateline.xsb";
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), m_ownPrompter(std::make_unique<QtPrompter>(this)),
-      m_prompter(m_ownPrompter.get()) {
+      m_prompter(m_ownPrompter.get()), m_store(std::make_unique<QtSettingsStore>()) {
     setUpWindow();
 }
 
 MainWindow::MainWindow(Prompter& prompter, QWidget* parent)
-    : QMainWindow(parent), m_prompter(&prompter) {
+    : QMainWindow(parent), m_prompter(&prompter), m_store(std::make_unique<MemorySettingsStore>()) {
     setUpWindow();
 }
 
@@ -53,11 +55,17 @@ bool MainWindow::openCollection(const QString& fileName) {
     QString name = fileName;
     if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
         name = name.mid(1, name.size() - 2);
-    Result<LevelFile> loaded = loadLevelFile(toStdString(name), *m_prompter);
+    // A name from the command line is relative to the working directory, not to ours.
+    if (!name.isEmpty() && QDir::isRelativePath(name))
+        name = QDir::current().absoluteFilePath(name);
+    CollectionLoadOptions options;
+    options.appDir = toStdString(QCoreApplication::applicationDirPath());
+    std::shared_ptr<Collection> loaded =
+        loadCollection(toStdString(name), options, *m_prompter, *m_store);
     if (!loaded)
         return false;
     m_level.reset();
-    m_collection = std::move(*loaded);
+    m_collection = std::move(loaded);
     goToLevel(0);
     return true;
 }
@@ -67,7 +75,7 @@ void MainWindow::goToLevel(int index) {
     const int count = levelCount();
     if (count > 0) {
         index = std::clamp(index, 0, count - 1);
-        if (Level* level = m_collection.list.levels[static_cast<std::size_t>(index)].get())
+        if (Level* level = m_collection->levelAt(index))
             m_level = level->makePlayCopy();
     }
     m_boardView.showLevel(m_level.get());
@@ -79,8 +87,8 @@ void MainWindow::updateTitle() {
     if (m_level) {
         if (!m_level->author().empty())
             title = m_level->author();
-        else if (!m_collection.title.empty())
-            title = m_collection.title;
+        else if (m_collection && !m_collection->shownTitle().empty())
+            title = m_collection->shownTitle();
         if (!m_level->title().empty())
             title += " - " + m_level->title();
     }

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "core/level.h"
+#include "persist/collection.h"
+#include "persist/settings_store.h"
 #include "ui/board_view.h"
-#include "ui/level_file.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -21,7 +22,8 @@ class MainWindow : public QMainWindow {
 public:
     // Messages go to message boxes over this window.
     explicit MainWindow(QWidget* parent = nullptr);
-    // Messages go to `prompter`, which must outlive the window (tests pass a recording one).
+    // Messages go to `prompter`, which must outlive the window (tests pass a recording one);
+    // installation values go to an in-memory store instead of the user's settings.
     explicit MainWindow(Prompter& prompter, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -40,7 +42,8 @@ public:
     const BoardView& boardView() const { return m_boardView; }
     // The play copy on screen, or null.
     const Level* currentLevel() const { return m_level.get(); }
-    int levelCount() const { return static_cast<int>(m_collection.list.levels.size()); }
+    int levelCount() const { return m_collection ? m_collection->slotCount() : 0; }
+    const SettingsStore& settingsStore() const { return *m_store; }
 
 private:
     void setUpWindow();
@@ -51,7 +54,8 @@ private:
     std::unique_ptr<QtPrompter> m_ownPrompter;
     Prompter* m_prompter = nullptr;
     BoardView m_boardView;
-    LevelFile m_collection;
+    std::unique_ptr<SettingsStore> m_store;
+    std::shared_ptr<Collection> m_collection;
     std::unique_ptr<Level> m_level;
 };
 

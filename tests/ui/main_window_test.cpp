@@ -100,6 +100,18 @@ private slots:
         QCOMPARE(window.boardView().columns(), 6);
     }
 
+    void relativeNameOpensFromTheWorkingDirectory() {
+        RecordingPrompter prompter;
+        MainWindow window(prompter);
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(QStringLiteral(TEKAMORA_LEVELS_DIR));
+        const bool opened = window.openCollection(QStringLiteral("microban_155.xsb"));
+        QDir::setCurrent(before);
+        QVERIFY(opened);
+        QCOMPARE(window.levelCount(), 155);
+        QVERIFY(prompter.messages().empty());
+    }
+
     void boardFitsTheWindow() {
         RecordingPrompter prompter;
         MainWindow window(prompter);
