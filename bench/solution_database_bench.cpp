@@ -110,10 +110,24 @@ tek::Solution randomSolution(tek::Level& level, std::mt19937& random) {
     int man = level.manCell();
     cells[static_cast<std::size_t>(man)] &= static_cast<tek::Cell>(~tek::kManBit);
     std::string moves;
-    const int length = 300 + static_cast<int>(random() % 400);
+    const int length = 150 + static_cast<int>(random() % 250);
     for (int attempts = 0; static_cast<int>(moves.size()) < length && attempts < 4 * length;
          ++attempts) {
-        const int d = static_cast<int>(random() % 4);
+        // Every other step pushes when some box next to the man can be pushed, so that the
+        // moves run on to a late last push (records of a realistic length).
+        int d = static_cast<int>(random() % 4);
+        if (random() % 2 == 0) {
+            for (int k = 0; k < 4; ++k) {
+                const int e = (d + k) % 4;
+                const int box = man + tek::directionOffset(e, width);
+                if ((cells[static_cast<std::size_t>(box)] & tek::kBoxBit) &&
+                    !tek::blocksPush(
+                        cells[static_cast<std::size_t>(box + tek::directionOffset(e, width))])) {
+                    d = e;
+                    break;
+                }
+            }
+        }
         const int to = man + tek::directionOffset(d, width);
         const tek::Cell target = cells[static_cast<std::size_t>(to)];
         if (target & tek::kWallBit)
