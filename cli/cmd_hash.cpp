@@ -1,9 +1,9 @@
 // tekamora-cli hash FILE: the web hash, level key, canonical size and boxes of every valid level.
 #include "cli/commands.h"
+#include "cli/level_input.h"
 
 #include "core/level_list_reader.h"
 #include "core/level_messages.h"
-#include "persist/file_stream.h"
 
 #include <cstdio>
 #include <ostream>
@@ -11,8 +11,6 @@
 namespace tek::cli {
 
 namespace {
-
-constexpr std::uint32_t kLevelFileMode = FileStream::kOpenExisting | FileStream::kRead;
 
 std::string hex8(std::uint32_t value) {
     char text[9];
@@ -25,16 +23,9 @@ int runHash(const Args& args, std::ostream& out, std::ostream& err) {
         err << "usage: tekamora-cli hash FILE\n";
         return 64;
     }
-    FileStream stream;
-    if (!stream.open(args[0], kLevelFileMode)) {
-        err << "Can not open file <" << args[0] << ">\n";
-        return 2;
-    }
-    const LevelList list = readLevelList(stream, false);
-    if (list.levels.empty()) {
-        err << defaultLevelText(kTextInvalidFile) << "\n";
-        return 1;
-    }
+    LevelList list;
+    if (int status = readLevelFile(args[0], false, list, err); status != 0)
+        return status;
     for (std::size_t i = 0; i < list.levels.size(); ++i) {
         Level& level = *list.levels[i];
         const int number = static_cast<int>(i + 1);

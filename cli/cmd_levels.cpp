@@ -1,9 +1,9 @@
 // tekamora-cli levels FILE: reads a level file as a collection is loaded and lists its levels.
 #include "cli/commands.h"
+#include "cli/level_input.h"
 
 #include "core/level_list_reader.h"
 #include "core/level_messages.h"
-#include "persist/file_stream.h"
 
 #include <ostream>
 
@@ -12,7 +12,6 @@ namespace tek::cli {
 namespace {
 
 // Mode word used to open level files: open existing, read, others may read and write.
-constexpr std::uint32_t kLevelFileMode = FileStream::kOpenExisting | FileStream::kRead;
 
 // A status column must stay on one line: line breaks of a message are written as "\n".
 std::string oneLine(const std::string& text) {
@@ -32,16 +31,9 @@ int runLevels(const Args& args, std::ostream& out, std::ostream& err) {
         err << "usage: tekamora-cli levels FILE\n";
         return 64;
     }
-    FileStream stream;
-    if (!stream.open(args[0], kLevelFileMode)) {
-        err << "Can not open file <" << args[0] << ">\n";
-        return 2;
-    }
-    const LevelList list = readLevelList(stream, false);
-    if (list.levels.empty()) {
-        err << defaultLevelText(kTextInvalidFile) << "\n";
-        return 1;
-    }
+    LevelList list;
+    if (int status = readLevelFile(args[0], false, list, err); status != 0)
+        return status;
     for (std::size_t i = 0; i < list.levels.size(); ++i) {
         const Level& level = *list.levels[i];
         const int number = static_cast<int>(i + 1);

@@ -1,10 +1,10 @@
 // tekamora-cli verify FILE: replays every solution of a level file on its level and counts them.
 #include "cli/commands.h"
+#include "cli/level_input.h"
 
 #include "core/level_list_reader.h"
 #include "core/level_messages.h"
 #include "core/step_rule.h"
-#include "persist/file_stream.h"
 
 #include <ostream>
 
@@ -12,23 +12,14 @@ namespace tek::cli {
 
 namespace {
 
-constexpr std::uint32_t kLevelFileMode = FileStream::kOpenExisting | FileStream::kRead;
-
 int runVerify(const Args& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 1) {
         err << "usage: tekamora-cli verify FILE\n";
         return 64;
     }
-    FileStream stream;
-    if (!stream.open(args[0], kLevelFileMode)) {
-        err << "Can not open file <" << args[0] << ">\n";
-        return 2;
-    }
-    const LevelList list = readLevelList(stream, true);
-    if (list.levels.empty()) {
-        err << defaultLevelText(kTextInvalidFile) << "\n";
-        return 1;
-    }
+    LevelList list;
+    if (int status = readLevelFile(args[0], true, list, err); status != 0)
+        return status;
     int solved = 0;
     int unsolved = 0;
     int illegal = 0;

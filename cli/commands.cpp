@@ -13,13 +13,8 @@ Command walkCommand();
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
-        levelsCommand(),
-        hashCommand(),
-        pushCommand(),
-        walkCommand(),
-        verifyCommand(),
-        dbCommand(),
-        convertCommand(),
+        levelsCommand(), hashCommand(), pushCommand(),    walkCommand(),
+        verifyCommand(), dbCommand(),   convertCommand(),
     };
     return table;
 }

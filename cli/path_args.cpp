@@ -1,7 +1,7 @@
 // Shared arguments of the path commands: loading the play copy of a level and parsing cells.
 #include "cli/path_args.h"
 
-#include "persist/file_stream.h"
+#include "cli/level_input.h"
 
 #include <charconv>
 #include <ostream>
@@ -23,12 +23,8 @@ int loadPathLevel(const std::string& file, const std::string& number, PathLevel&
         err << "tekamora-cli: LEVEL must be a level number from 1, not '" << number << "'\n";
         return 1;
     }
-    FileStream stream;
-    if (!stream.open(file, FileStream::kOpenExisting | FileStream::kRead)) {
-        err << "Can not open file <" << file << ">\n";
-        return 2;
-    }
-    out.list = readLevelList(stream, false);
+    if (int status = readLevelFile(file, false, out.list, err); status != 0)
+        return status;
     if (static_cast<std::size_t>(index) > out.list.levels.size() ||
         !out.list.levels[static_cast<std::size_t>(index - 1)]) {
         err << "tekamora-cli: there is no level " << index << " in <" << file << ">\n";
