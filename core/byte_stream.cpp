@@ -39,6 +39,18 @@ std::string digitsOf(std::uint64_t value, int radix) {
 
 } // namespace
 
+std::int64_t ByteStream::seekInMemory(std::int64_t& position, std::int64_t offset,
+                                      SeekOrigin origin) {
+    std::int64_t target = 0;
+    if (seekTarget(position, size(), offset, origin, target)) {
+        position = target;
+        succeed();
+    } else {
+        fail(0);
+    }
+    return position;
+}
+
 bool ByteStream::seekTarget(std::int64_t position, std::int64_t size, std::int64_t offset,
                             SeekOrigin origin, std::int64_t& target) {
     std::int64_t base = 0;

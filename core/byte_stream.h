@@ -114,6 +114,9 @@ protected:
     // false if it cannot be represented (the caller keeps its position).
     static bool seekTarget(std::int64_t position, std::int64_t size, std::int64_t offset,
                            SeekOrigin origin, std::int64_t& target);
+    // The seek of the in-memory streams: moves `position` (no bounds check against the size)
+    // and returns it; a target that cannot be represented keeps it and fails.
+    std::int64_t seekInMemory(std::int64_t& position, std::int64_t offset, SeekOrigin origin);
     // Replaces the handle without closing anything (for derived streams' open/close).
     void setHandle(Handle handle, bool owns) {
         m_handle = handle;

@@ -25,14 +25,7 @@ std::size_t MemoryStream::write(const void*, std::size_t) {
 }
 
 std::int64_t MemoryStream::seek(std::int64_t offset, SeekOrigin origin) {
-    std::int64_t target = 0;
-    if (seekTarget(m_position, size(), offset, origin, target)) {
-        m_position = target;
-        succeed();
-    } else {
-        fail(0);
-    }
-    return m_position;
+    return seekInMemory(m_position, offset, origin);
 }
 
 } // namespace tek

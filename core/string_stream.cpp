@@ -37,14 +37,7 @@ std::size_t StringStream::write(const void* buffer, std::size_t count) {
 }
 
 std::int64_t StringStream::seek(std::int64_t offset, SeekOrigin origin) {
-    std::int64_t target = 0;
-    if (seekTarget(m_position, size(), offset, origin, target)) {
-        m_position = target;
-        succeed();
-    } else {
-        fail(0);
-    }
-    return m_position;
+    return seekInMemory(m_position, offset, origin);
 }
 
 std::string StringStream::takeText() {
