@@ -55,6 +55,31 @@ tek::LevelList readLevels(const std::string& path, bool solutions) {
     return list;
 }
 
+// The payload bytes of the records the file keeps for `levels`: level records, indexes with their
+// overflow, and the kept solution records.
+double keptPayloadBytes(tek::SolutionDatabase& db, tek::LevelList& levels,
+                        const tek::KeepLimits& keep) {
+    double payload = 0;
+    for (auto& level : levels.levels) {
+        if (!level || level->width() == 0)
+            continue;
+        level->keptSolutions().unlink();
+        db.loadSolutions(*level, false, keep);
+        const tek::KeptSolutions& kept = level->keptSolutions();
+        if (!kept.isLinked())
+            continue;
+        payload += static_cast<double>(
+            tek::encodeLevelRecord({kept.levelSerial, level->canonicalBoard()}).size());
+        payload += 24; // the index block
+        const std::size_t entries = kept.all.size() + kept.startPositions.size();
+        if (entries > 5)
+            payload += static_cast<double>(4 * (entries - 5));
+        for (const tek::KeptSolutionPtr& s : kept.all)
+            payload += static_cast<double>(tek::encodeSolutionRecord(*s).size());
+    }
+    return payload;
+}
+
 // Every solution of the shared files, replayed, stored and saved into a fresh file.
 void BM_ImportSharedSolutions(benchmark::State& state) {
     std::vector<tek::LevelList> files;
@@ -95,6 +120,16 @@ void BM_ImportSharedSolutions(benchmark::State& state) {
             }
         }
         state.PauseTiming();
+        {
+            // File size against the kept records' payloads, for real solutions.
+            double payload = 0;
+            for (auto& list : files)
+                payload += keptPayloadBytes(db, list, tek::KeepLimits{});
+            const double size = static_cast<double>(fs::file_size(path));
+            state.counters["file_bytes"] = size;
+            state.counters["payload_bytes"] = payload;
+            state.counters["size_ratio"] = payload > 0 ? size / payload : 0;
+        }
         fs::remove(path);
         state.ResumeTiming();
     }
@@ -224,26 +259,9 @@ void BM_Save100kOver10kLevels(benchmark::State& state) {
         state.SkipWithError("cannot open the filled database");
         return;
     }
-    double payload = 0;
     tek::KeepLimits keep;
     keep.best = {2, 2, 2, 2, 2};
-    for (auto& level : run.levels.levels) {
-        if (!level || level->width() == 0)
-            continue;
-        level->keptSolutions().unlink();
-        db.loadSolutions(*level, false, keep);
-        const tek::KeptSolutions& kept = level->keptSolutions();
-        if (!kept.isLinked())
-            continue;
-        payload += static_cast<double>(
-            tek::encodeLevelRecord({kept.levelSerial, level->canonicalBoard()}).size());
-        payload += 24; // the index block
-        const std::size_t entries = kept.all.size() + kept.startPositions.size();
-        if (entries > 5)
-            payload += static_cast<double>(4 * (entries - 5));
-        for (const tek::KeptSolutionPtr& s : kept.all)
-            payload += static_cast<double>(tek::encodeSolutionRecord(*s).size());
-    }
+    const double payload = keptPayloadBytes(db, run.levels, keep);
     // What the blocks of the file hold, by their flags (0 released, 1 record, 2 node,
     // 3 index overflow).
     std::array<double, 4> byFlags{};
