@@ -1,17 +1,12 @@
 // Tests of "tekamora-cli verify FILE": one line per solution, the summary and the exit code.
-#include "cli/cli.h"
+#include "cli_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::vector<std::vector<std::string>> tabLines(const std::string& text) {
     std::vector<std::vector<std::string>> lines;
@@ -28,30 +23,10 @@ std::vector<std::vector<std::string>> tabLines(const std::string& text) {
     return lines;
 }
 
-class CmdVerifyTest : public ::testing::Test {
+// A file of the test's own, in the fixture's directory.
+class CmdVerifyTest : public CliFixture {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("tekamora_cmd_verify_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string file(const std::string& text) {
-        const fs::path path = m_dir / "solutions.txt";
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-    int run(const std::vector<std::string>& args) {
-        m_out.str("");
-        m_err.str("");
-        return tek::cli::run(args, m_out, m_err);
-    }
-
-    fs::path m_dir;
-    std::ostringstream m_out;
-    std::ostringstream m_err;
+    std::string file(const std::string& text) { return writeFile("solutions.txt", text); }
 };
 
 TEST_F(CmdVerifyTest, ClassifiesSolvedUnsolvedAndIllegalSolutions) {
