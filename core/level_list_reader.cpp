@@ -38,15 +38,19 @@ LevelList readLevelList(ByteStream& stream, bool solutionsMode, std::string* ech
     return list;
 }
 
+int levelProblemText(const Level& level, bool boxesEqualTargets) {
+    if (level.manCount() == 0)
+        return kTextNoPerson;
+    if (level.manCount() > 1)
+        return kTextTooManyPersons;
+    if (boxesEqualTargets && level.boxCount() != level.targetCount())
+        return kTextBoxesNotTargets;
+    return 0;
+}
+
 std::string levelProblem(const Level& level, int number, bool boxesEqualTargets) {
-    int text = 0;
-    if (level.manCount() == 0) {
-        text = kTextNoPerson;
-    } else if (level.manCount() > 1) {
-        text = kTextTooManyPersons;
-    } else if (boxesEqualTargets && level.boxCount() != level.targetCount()) {
-        text = kTextBoxesNotTargets;
-    } else {
+    const int text = levelProblemText(level, boxesEqualTargets);
+    if (text == 0) {
         return {};
     }
     return fillPlaceholders(defaultLevelText(text), std::to_string(number),

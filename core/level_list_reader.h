@@ -34,6 +34,10 @@ using LevelFactory = std::function<std::unique_ptr<Level>()>;
 LevelList readLevelList(ByteStream& stream, bool solutionsMode, std::string* echo = nullptr,
                         const LevelFactory& makeLevel = {});
 
+// The text number of the check a level fails, or 0 when it passes: no man (28), more than one
+// man (30), boxes != targets while `boxesEqualTargets` is on (29).
+int levelProblemText(const Level& level, bool boxesEqualTargets);
+
 // The check message of level `number` (1-based) with its placeholders filled, or empty when the
 // level passes: no man (28), boxes != targets while `boxesEqualTargets` is on (29), more than
 // one man (30).

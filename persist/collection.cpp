@@ -26,15 +26,11 @@ void checkLevels(LevelList& list, bool boxesEqTargets, Prompter& prompter) {
         if (!list.levels[i])
             continue;
         const Level& level = *list.levels[i];
-        TextKey key;
-        if (level.manCount() == 0)
-            key = TextKey::InvlidSokoLevelNoMan;
-        else if (level.manCount() > 1)
-            key = TextKey::UnsupportedSokoLevel;
-        else if (boxesEqTargets && level.boxCount() != level.targetCount())
-            key = TextKey::InvlidSokoLevelNboxNTarget;
-        else
+        const int problem = levelProblemText(level, boxesEqTargets);
+        if (problem == 0)
             continue;
+        // The check's text numbers are the keys of the text registry.
+        const TextKey key = *textKeyFromNumber(problem);
         const std::string number = std::to_string(i + 1);
         const std::string first = std::to_string(level.firstLine());
         const std::string last = std::to_string(level.lastLine());
