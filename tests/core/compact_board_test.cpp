@@ -2,6 +2,8 @@
 #include "core/compact_board.h"
 #include "core/level.h"
 
+#include "compact_test_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -63,22 +65,6 @@ TEST(CompactBoard, KnownEncodings) {
     }
 }
 
-// Expanding gives back the cells as the encoding sees them: walls as 16, unlisted as floor.
-Cell normalized(Cell c) {
-    if ((c & kWallBit) != 0)
-        return kWall;
-    switch (c) {
-    case kBoxBit:
-    case kTargetBit:
-    case kManBit:
-    case kBoxOnTarget:
-    case kManOnTarget:
-        return c;
-    default:
-        return kFloor;
-    }
-}
-
 TEST(CompactBoard, EveryCellValueRoundTrips) {
     // Every byte value, in runs of 1 to 9, on a board that wraps the runs across rows.
     Cells cells;
@@ -100,7 +86,7 @@ TEST(CompactBoard, EveryCellValueRoundTrips) {
     EXPECT_EQ(expanded->length, board->bytes.size());
     ASSERT_EQ(expanded->cells.size(), cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i)
-        ASSERT_EQ(expanded->cells[i], normalized(cells[i])) << "cell " << i;
+        ASSERT_EQ(expanded->cells[i], storedAs(cells[i])) << "cell " << i;
 }
 
 TEST(CompactBoard, ReaderStopsAtBoardSizeAndCutsOverrunningCodes) {

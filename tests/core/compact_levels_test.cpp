@@ -4,6 +4,8 @@
 #include "core/level_list_reader.h"
 #include "core/memory_stream.h"
 
+#include "compact_test_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,22 +16,6 @@ namespace tek {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The cell as the compact board stores it: walls as 16, unlisted values as floor.
-Cell storedAs(Cell c) {
-    if ((c & kWallBit) != 0)
-        return kWall;
-    switch (c) {
-    case kBoxBit:
-    case kTargetBit:
-    case kManBit:
-    case kBoxOnTarget:
-    case kManOnTarget:
-        return c;
-    default:
-        return kFloor;
-    }
-}
 
 TEST(CompactLevels, EveryLevelOfEveryFileRoundTrips) {
     int files = 0;
