@@ -203,37 +203,16 @@ TEST_F(BlockStoreTest, AppendPadsSoThatAGroupStaysInsideOnePage) {
 }
 
 TEST_F(BlockStoreTest, AppendFailsWhileAnotherProcessHoldsTheAppendByte) {
-    int ready[2];
-    int done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        FileStream other;
-        const bool locked =
-            other.open(m_path, FileStream::kReadWrite | FileStream::kOpenExisting) &&
-            other.lockRange(kAppendLockByte, 1);
-        char c = locked ? 'y' : 'n';
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(done[0], &c, 1);
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+    testing::LockHolder holder(m_path, kAppendLockByte);
+    ASSERT_TRUE(holder.locked());
     const std::vector<std::uint8_t> payload(10, 1);
     const PendingBlock block{payload, 1};
     Result<std::uint32_t> at = m_store.append(std::span(&block, 1), nullptr);
     EXPECT_FALSE(at.isOk());
     EXPECT_EQ(at.status().code(), Status::Code::Locked);
     EXPECT_EQ(m_stream.size(), kHeaderSize); // nothing written
-    ASSERT_EQ(::write(done[1], "x", 1), 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    holder.release();
     EXPECT_TRUE(m_store.append(std::span(&block, 1), nullptr).isOk());
-    for (int fd : {ready[0], ready[1], done[0], done[1]})
-        ::close(fd);
 }
 
 TEST_F(BlockStoreTest, ScanTellsLeakedSpaceFromDamage) {

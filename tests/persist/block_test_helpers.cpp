@@ -7,9 +7,41 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tek::testing {
+
+LockHolder::LockHolder(const std::string& path, std::uint32_t lockByte) {
+    if (::pipe(m_ready) != 0 || ::pipe(m_done) != 0)
+        return;
+    m_child = ::fork();
+    if (m_child == 0) {
+        FileStream other;
+        const bool locked = other.open(path, FileStream::kReadWrite | FileStream::kOpenExisting) &&
+                            other.lockRange(lockByte, 1);
+        char c = locked ? 'y' : 'n';
+        (void)!::write(m_ready[1], &c, 1);
+        (void)!::read(m_done[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    m_locked = m_child > 0 && ::read(m_ready[0], &c, 1) == 1 && c == 'y';
+}
+
+void LockHolder::release() {
+    if (m_child > 0) {
+        (void)!::write(m_done[1], "x", 1);
+        int status = 0;
+        ::waitpid(m_child, &status, 0);
+        m_child = -1;
+    }
+    for (int* fd : {&m_ready[0], &m_ready[1], &m_done[0], &m_done[1]}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+}
 
 namespace fs = std::filesystem;
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,26 @@ inline constexpr std::uint32_t kFreeLockByte = 33;
 inline constexpr std::uint32_t kTreeStateOffset = 80;
 inline constexpr std::uint32_t kTreeLockByte = 32;
 inline constexpr std::uint32_t kAppendLockByte = 36;
+
+// A child process that holds byte `lockByte` of the file at `path` locked until release() or the
+// end of the holder: the lock of "another process" that the sharing tests need.
+class LockHolder {
+public:
+    LockHolder(const std::string& path, std::uint32_t lockByte);
+    ~LockHolder() { release(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    // True when the child took the lock.
+    bool locked() const { return m_locked; }
+    // Lets the child drop the lock and end, and waits for it.
+    void release();
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_done[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_locked = false;
+};
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class TempDir {

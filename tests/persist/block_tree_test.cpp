@@ -380,50 +380,12 @@ TEST_F(BlockTreeTest, AnOldHeaderCounterIsRaisedByTheNewerSerialOfANode) {
     EXPECT_EQ(m_file.tree.state().counter, state.counter);
 }
 
-// Runs `body` in a child process that holds `lockByte` of `path` until the parent is done.
-class LockHolder {
-public:
-    LockHolder(const std::string& path, std::uint32_t lockByte) {
-        if (::pipe(m_ready) != 0 || ::pipe(m_done) != 0)
-            return;
-        m_child = ::fork();
-        if (m_child == 0) {
-            FileStream other;
-            const bool locked =
-                other.open(path, FileStream::kReadWrite | FileStream::kOpenExisting) &&
-                other.lockRange(lockByte, 1);
-            char c = locked ? 'y' : 'n';
-            (void)!::write(m_ready[1], &c, 1);
-            (void)!::read(m_done[0], &c, 1);
-            ::_exit(0);
-        }
-        char c = 0;
-        m_locked = m_child > 0 && ::read(m_ready[0], &c, 1) == 1 && c == 'y';
-    }
-    ~LockHolder() {
-        if (m_child > 0) {
-            (void)!::write(m_done[1], "x", 1);
-            int status = 0;
-            ::waitpid(m_child, &status, 0);
-        }
-        for (int fd : {m_ready[0], m_ready[1], m_done[0], m_done[1]})
-            ::close(fd);
-    }
-    bool locked() const { return m_locked; }
-
-private:
-    int m_ready[2] = {-1, -1};
-    int m_done[2] = {-1, -1};
-    pid_t m_child = -1;
-    bool m_locked = false;
-};
-
 TEST_F(BlockTreeTest, ALockHeldByAnotherProcessFailsInsertAndRemoveAtOnce) {
     ValueProbe probe(1);
     ASSERT_EQ(m_file.tree.insert(1, probe), 0);
     const std::vector<std::uint8_t> before = testing::readFileBytes(m_dir.path("tree.bin"));
     {
-        LockHolder holder(m_dir.path("tree.bin"), testing::kTreeLockByte);
+        testing::LockHolder holder(m_dir.path("tree.bin"), testing::kTreeLockByte);
         ASSERT_TRUE(holder.locked());
         ValueProbe other(2);
         EXPECT_EQ(m_file.tree.insert(2, other), -2);

@@ -152,36 +152,15 @@ TEST_F(FreeSpaceTreeTest, PlaceReusesOrAppendsAndListsFillers) {
 
 TEST_F(FreeSpaceTreeTest, ALockHeldElsewhereFailsAtOnceAndChangesNothing) {
     const std::uint32_t block = appendBlock(30);
-    int ready[2];
-    int done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        FileStream other;
-        const bool locked = other.open(m_dir.path("free.bin"),
-                                       FileStream::kReadWrite | FileStream::kOpenExisting) &&
-                            other.lockRange(testing::kFreeLockByte, 1);
-        char c = locked ? 'y' : 'n';
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(done[0], &c, 1);
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+    testing::LockHolder holder(m_dir.path("free.bin"), testing::kFreeLockByte);
+    ASSERT_TRUE(holder.locked());
     EXPECT_FALSE(m_file.freeSpace.release(block));
     EXPECT_EQ(m_file.freeSpace.lastStatus().code(), Status::Code::Locked);
     EXPECT_EQ(m_file.store.blockInfo(block)->flags, 1u);
     EXPECT_EQ(m_file.freeSpace.allocate(30), 0u);
     EXPECT_EQ(m_file.freeSpace.lastStatus().code(), Status::Code::Locked);
-    ASSERT_EQ(::write(done[1], "x", 1), 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    holder.release();
     EXPECT_TRUE(m_file.freeSpace.release(block));
-    for (int fd : {ready[0], ready[1], done[0], done[1]})
-        ::close(fd);
 }
 
 TEST_F(FreeSpaceTreeTest, DamagedLinksEndTheWalkWithoutHandingOutBlocks) {

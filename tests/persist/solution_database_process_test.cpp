@@ -103,43 +103,18 @@ TEST_F(SolutionDatabaseProcesses, TwoProcessesSavingAtOnceLoseNothing) {
 }
 
 TEST_F(SolutionDatabaseProcesses, ALockHeldByAnotherProcessSkipsTheSaveAtOnce) {
-    int ready[2];
-    int done[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(done), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        FileStream stream;
-        char c = 0;
-        if (!stream.open(m_path, FileStream::kReadWrite | FileStream::kOpenExisting) ||
-            !stream.lockRange(32, 1))
-            c = 'x';
-        else
-            c = 'l';
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(done[0], &c, 1);
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'l');
+    testing::LockHolder holder(m_path, 32); // the level tree's lock byte
+    ASSERT_TRUE(holder.locked());
     const std::vector<std::uint8_t> before = testing::readFileBytes(m_path);
-    {
-        SolutionDatabase db;
-        ASSERT_EQ(testing::openDatabase(db, m_path), SolutionDatabase::kOpened);
-        EXPECT_EQ(db.saveSolution(level(0), kKeepAll, testing::craftedSolution(5, 5, 1, 1, 1, 1)),
-                  SaveResult::Locked);
-        EXPECT_EQ(testing::readFileBytes(m_path), before);
-        (void)!::write(done[1], &c, 1);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        // The holder is gone: the same save goes through.
-        EXPECT_EQ(db.saveSolution(level(0), kKeepAll, testing::craftedSolution(5, 5, 1, 1, 1, 1)),
-                  SaveResult::Saved);
-    }
-    for (int fd : {ready[0], ready[1], done[0], done[1]})
-        ::close(fd);
+    SolutionDatabase db;
+    ASSERT_EQ(testing::openDatabase(db, m_path), SolutionDatabase::kOpened);
+    EXPECT_EQ(db.saveSolution(level(0), kKeepAll, testing::craftedSolution(5, 5, 1, 1, 1, 1)),
+              SaveResult::Locked);
+    EXPECT_EQ(testing::readFileBytes(m_path), before);
+    holder.release();
+    // The holder is gone: the same save goes through.
+    EXPECT_EQ(db.saveSolution(level(0), kKeepAll, testing::craftedSolution(5, 5, 1, 1, 1, 1)),
+              SaveResult::Saved);
 }
 
 TEST_F(SolutionDatabaseProcesses, KilledWhileSavingKeepsEveryCompletedSave) {
