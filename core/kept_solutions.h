@@ -37,6 +37,9 @@ struct KeptSolution {
     std::uint32_t levelSerial = 0;
     int listCount = 0;
     std::shared_ptr<KeptSolution> base;
+    // The numbers of the solution replayed on the level as shown (live orientation, from the
+    // man's own cell); all 0 until a list of the level's solutions computes them.
+    SolutionNumbers liveNumbers{};
 
     // The compact moves that identify the solution: the base's for a derived one.
     const std::vector<std::uint8_t>& moves() const {
