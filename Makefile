@@ -4,9 +4,10 @@ SAN_BUILD  ?= build/sanitize
 BENCH_BUILD?= build/bench
 FUZZ_BUILD ?= build/fuzz
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 CMAKE_COMMON = -G Ninja -DTEKAMORA_WERROR=ON
 
-.PHONY: all deps configure build run test test-sanitize bench fuzz format clean
+.PHONY: all deps configure build run test test-sanitize bench fuzz format clean install uninstall package
 
 all: build
 
@@ -47,6 +48,28 @@ fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DTEKAMORA_BUILD_FUZZ=ON -DTEKAMORA_BUILD_TESTS=OFF -DTEKAMORA_BUILD_UI=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Installs into $(PREFIX) (and below $(DESTDIR), for staging); then refreshes the desktop's
+# caches of file types, menu entries and icons when installing for real.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+	@if [ -z "$(DESTDIR)" ]; then \
+	  ! command -v update-mime-database >/dev/null || update-mime-database $(PREFIX)/share/mime; \
+	  ! command -v update-desktop-database >/dev/null || update-desktop-database -q $(PREFIX)/share/applications; \
+	  ! command -v gtk-update-icon-cache >/dev/null || gtk-update-icon-cache -q -t -f $(PREFIX)/share/icons/hicolor; \
+	fi
+
+# Removes what the last `make install` put in place (listed in the build's install manifest).
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "Nothing installed from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt
+	rm -f $(BUILD)/install_manifest.txt
+
+# The Debian package, in $(BUILD) (tools/test-package.sh installs and tries it).
+package:
+	@TEKAMORA_EXTRA_PACKAGES="dpkg-dev file" scripts/install-deps.sh
+	$(MAKE) build
+	cd $(BUILD) && cpack -G DEB
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
