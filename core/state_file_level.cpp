@@ -1,4 +1,5 @@
-// StateFileLevel: a level read from a solution state file, keeping its FILE, LEVEL and MOVES.
+// StateFileLevel: a level read from a solution state file, keeping its FILE, LEVEL, MOVES and
+// ORIENTATION.
 #include "core/state_file_level.h"
 
 #include <climits>
@@ -37,6 +38,10 @@ void StateFileLevel::onExtraKey(const std::string& key, const std::string& value
         m_levelNumber = decimalValue(value);
     } else if (key == "MOVES") {
         m_moves = value;
+    } else if (key == "ORIENTATION") {
+        if (value.size() == 1 && value[0] >= '0' && value[0] <= '7') {
+            m_orientation = value[0] - '0';
+        }
     }
 }
 

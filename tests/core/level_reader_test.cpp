@@ -256,7 +256,18 @@ TEST(LevelReader, StateFileLevelKeepsItsKeys) {
     EXPECT_EQ(level.fileName(), "levels/a.xsb");
     EXPECT_EQ(level.levelNumber(), 12);
     EXPECT_EQ(level.moves(), "lurD");
+    EXPECT_EQ(level.orientation(), -1); // the file names none
     EXPECT_EQ(level.manCount(), 1);
+
+    // Only a transformation id 0..7 counts as an orientation.
+    const std::pair<const char*, int> orientations[] = {{"0", 0},   {"7", 7},   {"8", -1},
+                                                        {"-1", -1}, {"3x", -1}, {"", -1}};
+    for (const auto& [value, expected] : orientations) {
+        StringStream keyed(std::string("Orientation: ") + value + "\n#####\n#@$.#\n#####\n");
+        StateFileLevel oriented;
+        (void)oriented.readText(keyed, pending, 0, nullptr, nullptr, false, nullptr);
+        EXPECT_EQ(oriented.orientation(), expected) << value;
+    }
 }
 
 TEST(LevelReader, TextWithoutBoardGivesOneLevelWithoutCells) {
