@@ -68,11 +68,11 @@ int main(int argc, char** argv) {
         icon.addFile(QStringLiteral(":/icons/tekamora-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
     const QString file = levelFileFromCommandLine(app);
-    tek::MainWindow window;
-    window.show();
     QStringList arguments{QApplication::applicationFilePath()};
     if (!file.isEmpty())
         arguments << file;
-    window.openAtStart(arguments);
+    tek::MainWindow window;
+    window.start(arguments);
+    window.show();
     return app.exec();
 }

@@ -1,98 +1,197 @@
-// The main window: opens a level file and shows a level on the board view.
+// The main window: its controls, their layout and the wiring of their notifications.
 #include "ui/main_window.h"
 
-#include "persist/app_dir.h"
-#include "ui/board_view.h"
+#include "ui/language_apply.h"
 #include "ui/qt_prompter.h"
 #include "ui/qt_settings_store.h"
 #include "ui/qt_text.h"
+#include "ui/window/window_texts.h"
 
-#include <QApplication>
-#include <QDir>
-#include <algorithm>
+#include <QCloseEvent>
+#include <QResizeEvent>
+#include <QStyle>
 
 namespace tek {
 
-namespace {
-
-constexpr char kApplicationName[] = "Tekamora";
-constexpr char kDefaultCollection[] = "Crateline.xsb";
-
-} // namespace
-
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), m_ownPrompter(std::make_unique<QtPrompter>(this)),
-      m_prompter(m_ownPrompter.get()), m_store(std::make_unique<QtSettingsStore>()) {
-    setUpWindow();
-}
-
-MainWindow::MainWindow(Prompter& prompter, QWidget* parent)
-    : QMainWindow(parent), m_prompter(&prompter), m_store(std::make_unique<MemorySettingsStore>()) {
-    setUpWindow();
-}
-
-void MainWindow::setUpWindow() {
-    // The board view is a member: it leaves the window's children before the window goes.
-    setCentralWidget(&m_boardView);
-    resize(800, 600);
-    updateTitle();
-}
-
-MainWindow::~MainWindow() = default;
-
-QString MainWindow::defaultCollectionPath() {
-    const std::string appDir = toStdString(QCoreApplication::applicationDirPath());
-    return toQString(absoluteAppPath(appDir, kDefaultCollection));
-}
-
-bool MainWindow::openAtStart(const QStringList& arguments) {
-    if (arguments.size() > 1 && !arguments.at(1).isEmpty() && openCollection(arguments.at(1)))
-        return true;
-    return openCollection(defaultCollectionPath());
-}
-
-bool MainWindow::openCollection(const QString& fileName) {
-    QString name = fileName;
-    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
-        name = name.mid(1, name.size() - 2);
-    // A name from the command line is relative to the working directory, not to ours.
-    if (!name.isEmpty() && QDir::isRelativePath(name))
-        name = QDir::current().absoluteFilePath(name);
-    CollectionLoadOptions options;
-    options.appDir = toStdString(QCoreApplication::applicationDirPath());
-    std::shared_ptr<Collection> loaded =
-        loadCollection(toStdString(name), options, *m_prompter, *m_store);
-    if (!loaded)
-        return false;
-    m_level.reset();
-    m_collection = std::move(loaded);
-    goToLevel(0);
-    return true;
-}
-
-void MainWindow::goToLevel(int index) {
-    m_level.reset();
-    const int count = levelCount();
-    if (count > 0) {
-        index = std::clamp(index, 0, count - 1);
-        if (Level* level = m_collection->levelAt(index))
-            m_level = level->makePlayCopy();
+MainWindow::MainWindow(WindowSetup setup) : m_locations(std::move(setup.locations)) {
+    if (setup.prompter != nullptr) {
+        m_prompter = setup.prompter;
+    } else {
+        m_ownPrompter = std::make_unique<QtPrompter>(this);
+        m_prompter = m_ownPrompter.get();
     }
-    m_boardView.showLevel(m_level.get());
-    updateTitle();
+    if (setup.store != nullptr) {
+        m_store = setup.store;
+    } else {
+        m_ownStore = std::make_unique<QtSettingsStore>();
+        m_store = m_ownStore.get();
+    }
+    if (m_locations.appDir.empty())
+        m_locations = AppLocations::detect();
+    setWindowTitle(toQString(kApplicationName));
+    createControls();
+    placeControls();
+    connectControls();
 }
 
-void MainWindow::updateTitle() {
-    std::string title = kApplicationName;
-    if (m_level) {
-        if (!m_level->author().empty())
-            title = m_level->author();
-        else if (m_collection && !m_collection->shownTitle().empty())
-            title = m_collection->shownTitle();
-        if (!m_level->title().empty())
-            title += " - " + m_level->title();
+MainWindow::MainWindow(Prompter& prompter)
+    : MainWindow(WindowSetup{&prompter, nullptr, AppLocations::detect()}) {
+    m_ownStore = std::make_unique<MemorySettingsStore>();
+    m_store = m_ownStore.get();
+}
+
+MainWindow::~MainWindow() {
+    shutDown();
+}
+
+// ---- controls ------------------------------------------------------------------------------
+
+QWidget* MainWindow::control(int id) const {
+    return findControl(const_cast<MainWindow*>(this), id);
+}
+
+void MainWindow::createControls() {
+    namespace c = control;
+    struct Binding {
+        int id;
+        QWidget* widget;
+    };
+    const Binding bindings[] = {
+        {c::kStrip, &m_strip},
+        {c::kLevelLabel, &m_levelLabel},
+        {c::kLevelEdit, &m_levelEdit},
+        {c::kLevelSpin, &m_levelSpin},
+        {c::kLevelCount, &m_levelCount},
+        {c::kTransformButton, &m_transformButton},
+        {c::kInstantMoves, &m_instantMoves},
+        {c::kCollectionButton, &m_collectionButton},
+        {c::kCollectionList, &m_collectionList},
+        {c::kPlayerLabel, &m_playerLabel},
+        {c::kPlayerList, &m_playerList},
+        {c::kStatusFrame, &m_statusFrame},
+        {c::kPushes, &m_counterLabels[0]},
+        {c::kMoves, &m_counterLabels[1]},
+        {c::kInlines, &m_counterLabels[2]},
+        {c::kChanges, &m_counterLabels[3]},
+        {c::kSteps, &m_counterLabels[4]},
+        {c::kSolutionLabel, &m_solutionLabel},
+        {c::kSolutionText, &m_solutionText},
+        {c::kSolutionList, &m_solutionList},
+        {c::kHScroll, &m_hScroll},
+        {c::kVScroll, &m_vScroll},
+        {c::kFollowMan, &m_followManBox},
+        {c::kOk, &m_ok},
+        {c::kCancel, &m_cancel},
+    };
+    // The board goes first so that the controls lie above it.
+    m_boardView.setParent(this);
+    for (const Binding& binding : bindings) {
+        const ControlSpec* spec = findControlSpec(binding.id);
+        QWidget* widget = binding.widget;
+        widget->setParent(this);
+        widget->setObjectName(QString::number(binding.id));
+        setControlId(widget, binding.id);
+        widget->setFocusPolicy(Qt::NoFocus);
+        const QString text = QString::fromLatin1(spec->text);
+        switch (spec->kind) {
+        case ControlKind::RightLabel:
+            static_cast<QLabel*>(widget)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            [[fallthrough]];
+        case ControlKind::Label:
+        case ControlKind::Strip:
+            static_cast<QLabel*>(widget)->setText(text);
+            break;
+        case ControlKind::ToggleButton:
+            static_cast<QPushButton*>(widget)->setCheckable(true);
+            [[fallthrough]];
+        case ControlKind::Button:
+            static_cast<QPushButton*>(widget)->setText(text);
+            break;
+        default:
+            break;
+        }
+        widget->setVisible(!spec->hidden);
     }
-    setWindowTitle(toQString(title));
+    for (QLabel& counter : m_counterLabels)
+        counter.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_strip.setFocusPolicy(Qt::StrongFocus);
+    m_levelEdit.setFocusPolicy(Qt::ClickFocus);
+    m_levelEdit.setValidator(&m_levelValidator);
+    m_collectionList.setFocusPolicy(Qt::ClickFocus);
+    m_playerList.setFocusPolicy(Qt::ClickFocus);
+    m_solutionList.setFocusPolicy(Qt::ClickFocus);
+    m_statusFrame.setFrameShape(QFrame::Panel);
+    m_statusFrame.setFrameShadow(QFrame::Sunken);
+    m_ok.setEnabled(false);
+    m_ok.setVisible(false);
+    m_cancel.setVisible(false);
+    m_counterCaptions = {"Push: ", "Move: ", "In-line: ", "Change: ", "ShStep: "};
+    setMinimumSize(10, 10);
+}
+
+// Places every control from its dialog units and registers its rule; the scroll bars and the
+// "." box are placed in pixels around the board area.
+void MainWindow::placeControls() {
+    m_units = DialogUnits::ofFont(font());
+    const QSize client = m_units.toPixels(kTemplateSize);
+    m_layout.setReferenceSize(client);
+    for (const ControlSpec& spec : mainWindowControls()) {
+        QWidget* widget = control(spec.id);
+        if (widget == nullptr || spec.dialogRect.isEmpty())
+            continue;
+        QRect rect = m_units.toPixels(spec.dialogRect);
+        if (spec.id == control::kLevelEdit) {
+            // The up-down control is attached inside the field's right end.
+            rect.setRight(
+                m_units.toPixels(findControlSpec(control::kLevelSpin)->dialogRect).left() - 1);
+        }
+        m_layout.add(widget, rect, spec.rule);
+    }
+    m_topMargin = m_strip.geometry().height();
+    const QRect strip = m_units.toPixels(findControlSpec(control::kStrip)->dialogRect);
+    const QRect status = m_units.toPixels(findControlSpec(control::kStatusFrame)->dialogRect);
+    m_topMargin = strip.height() + 2;
+    m_bottomMargin = status.height();
+    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int hTop = status.top() - 2 - barWidth;
+    const QRect vBar(client.width() - barWidth, strip.bottom() + 1 + 2, barWidth,
+                     hTop - (strip.bottom() + 1 + 2));
+    const QRect hBar(0, hTop, client.width() - barWidth, barWidth);
+    const QRect corner(client.width() - barWidth, hTop, barWidth, barWidth);
+    m_layout.add(&m_vScroll, vBar, findControlSpec(control::kVScroll)->rule);
+    m_layout.add(&m_hScroll, hBar, findControlSpec(control::kHScroll)->rule);
+    m_layout.add(&m_followManBox, corner, findControlSpec(control::kFollowMan)->rule);
+    resize(client);
+    m_layout.apply(client);
+    placeBoard();
+}
+
+void MainWindow::connectControls() {
+    connect(&m_levelEdit, &QLineEdit::textEdited, this, &MainWindow::levelFieldEdited);
+    connect(&m_levelSpin, &LevelSpin::stepped, this, &MainWindow::levelSpinStepped);
+    connect(&m_followManBox, &QPushButton::toggled, this,
+            [this](bool on) { m_settings.followMan = on ? 1 : 0; });
+    connect(&m_transformButton, &QPushButton::clicked, this, [this] { m_strip.setFocus(); });
+}
+
+QRect MainWindow::boardArea() const {
+    const int height = std::max(0, this->height() - m_topMargin - m_bottomMargin);
+    return QRect(0, m_topMargin, width(), height);
+}
+
+void MainWindow::placeBoard() {
+    m_boardView.setGeometry(boardArea());
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_layout.apply(event->size());
+    placeBoard();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    shutDown();
+    event->accept();
 }
 
 } // namespace tek

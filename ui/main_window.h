@@ -1,62 +1,230 @@
-// MainWindow: the game's one window. It coordinates; drawing, input and dialogs live in
-// their own classes.
+// MainWindow: the game's one window. It owns the player, the collection, the level on screen and
+// the options, and coordinates; drawing, the move timer, input and dialogs live in their own
+// classes. Start-up and shut-down are in ui/window/main_window_startup.cpp, level navigation and
+// the status line in ui/window/main_window_levels.cpp.
 #pragma once
 
 #include "core/level.h"
 #include "persist/collection.h"
+#include "persist/installation_values.h"
+#include "persist/player.h"
+#include "persist/recent_list.h"
+#include "persist/settings.h"
 #include "persist/settings_store.h"
 #include "ui/board_view.h"
+#include "ui/window/app_locations.h"
+#include "ui/window/control_layout.h"
+#include "ui/window/level_spin.h"
 
-#include <QMainWindow>
+#include <QComboBox>
+#include <QFrame>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStringList>
+#include <QWidget>
+
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tek {
 
 class Prompter;
 class QtPrompter;
 
-class MainWindow : public QMainWindow {
+// What a window is built with. Null pointers mean the real thing: message boxes over the window
+// and the installation's QSettings store. Borrowed objects must outlive the window.
+struct WindowSetup {
+    Prompter* prompter = nullptr;
+    SettingsStore* store = nullptr;
+    AppLocations locations; // empty folders: detected from the running executable
+};
+
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    // Messages go to message boxes over this window.
-    explicit MainWindow(QWidget* parent = nullptr);
-    // Messages go to `prompter`, which must outlive the window (tests pass a recording one);
-    // installation values go to an in-memory store instead of the user's settings.
-    explicit MainWindow(Prompter& prompter, QWidget* parent = nullptr);
+    // Builds the controls; nothing is read until start().
+    explicit MainWindow(WindowSetup setup = {});
+    // Tests: messages go to `prompter`, installation values to an in-memory store.
+    explicit MainWindow(Prompter& prompter);
     ~MainWindow() override;
 
-    // Loads a level file (a name in double quotes loses them) and shows its first level. On
-    // failure the user gets a message and the collection and level shown stay as they were.
-    bool openCollection(const QString& fileName);
+    // The start-up sequence: languages, histories, player, options, skin, layout, window
+    // placement, then the collection of the command line (`arguments` as QApplication gives
+    // them, program name first) or the last one with its level and auto-saved moves.
+    void start(const QStringList& arguments);
+    // The shut-down writes (once; closing the window runs them). Nothing without start().
+    void shutDown();
 
-    // Start-up: opens the level file named by the first argument after the program name; when
-    // there is none or it cannot be loaded, the bundled collection. Returns true when a file
-    // was loaded.
-    bool openAtStart(const QStringList& arguments);
+    // Loads a level file (a name in double quotes loses them; a relative name is taken from the
+    // working directory) and shows level `index`. On failure the user gets a message and the
+    // collection and level shown stay as they were.
+    bool openCollection(const QString& fileName, int index = 0);
 
-    // The bundled collection in the application directory.
-    static QString defaultCollectionPath();
+    // Shows level `index` (0-based, clamped) of the current collection as a new play copy and
+    // returns the index shown; 0 without a collection, -1 for a collection without levels.
+    int goToLevel(int index);
+    // Moves to the neighbouring level in `direction` (+1 or -1); toUnsolved skips levels the
+    // player has solved, toMismatch stops only at levels whose boxes and targets differ.
+    void stepLevel(int direction, bool toUnsolved, bool toMismatch);
 
+    void updateTitle();
+    void updateCounters();
+    // Refills the solution field; `selection` < 0 keeps the drop-down's position.
+    void updateSolutionField(int selection);
+    // The selected drop-down position; 0 when nothing is selected or the drop-down is hidden.
+    int selectedSolution() const;
+    void updateTransformationButton();
+
+    // The system-menu commands run here (the menu itself is built by its own class).
+    bool runSystemCommand(int command);
+
+    // ---- state, for the game logic, the input classes and tests ----
     const BoardView& boardView() const { return m_boardView; }
-    // The play copy on screen, or null.
     const Level* currentLevel() const { return m_level.get(); }
+    Collection* currentCollection() const { return m_collection.get(); }
+    Player* player() const { return m_player.get(); }
     int levelCount() const { return m_collection ? m_collection->slotCount() : 0; }
+    // The level number shown in the level field (1-based; 0 when empty or not a number).
+    int levelFieldNumber() const;
+    const Settings& settings() const { return m_settings; }
+    Settings& settings() { return m_settings; }
     const SettingsStore& settingsStore() const { return *m_store; }
+    SettingsStore& settingsStore() { return *m_store; }
+    const AppLocations& locations() const { return m_locations; }
+    Prompter& prompter() { return *m_prompter; }
+    const std::array<std::string, 6>& skinFiles() const { return m_settings.skinFname; }
+    int skinNumber() const { return m_skinNumber; }
+    bool isLevelRegistered() const { return m_levelRegistered; }
+    const RecentList& recentCollections() const { return m_recentCollections; }
+    const RecentList& recentPlayers() const { return m_recentPlayers; }
+
+    // The five counters (pushes, moves without pushes, inlines, changes, steps).
+    std::array<int, 5>& counters() { return m_counters; }
+    // Number of times the status texts were rewritten (tests check that unchanged counters
+    // leave them alone).
+    int counterRewrites() const { return m_counterRewrites; }
+
+    // A control by its identifier, or null.
+    QWidget* control(int id) const;
+    // The dialog base units the controls were placed with.
+    const DialogUnits& dialogUnits() const { return m_units; }
+    // The board's area in window pixels: between the top strip and the status line.
+    QRect boardArea() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void setUpWindow();
-    // Shows the level at `index` (clamped) as a new play copy; an empty slot shows no level.
-    void goToLevel(int index);
-    void updateTitle();
+    // ---- construction (ui/main_window.cpp) ----
+    void createControls();
+    void placeControls();
+    void connectControls();
+    void placeBoard();
+
+    // ---- start-up and shut-down (ui/window/main_window_startup.cpp) ----
+    void readSkinNames();
+    void chooseLanguage();
+    void fillRecentLists();
+    void openStartUpPlayer();
+    void restoreWindowPlacement();
+    bool openCommandLine(const QStringList& arguments);
+    void reopenLastCollection();
+    void extendSystemMenu();
+    void saveWindowPlacement();
+    void validateRecentCollections();
+    void refillCollectionList(int selected);
+    // Makes a loaded collection current at `index`, remembering it in the recent list.
+    void setCurrentCollection(std::shared_ptr<Collection> collection, int index);
+    std::string collectionDirectory() const { return m_locations.resourceDir; }
+
+    // ---- levels and the status line (ui/window/main_window_levels.cpp) ----
+    void levelFieldEdited(const QString& text);
+    void levelSpinStepped(int delta);
+    void setLevelField(int number);
+    void showSolutionEntries(const std::vector<std::string>& entries, int selection);
+    std::vector<std::string> solutionEntries();
+
+    // ---- the game of the level on screen (ui/window/main_window_game.cpp) ----
+    void resetGame();
+    bool isSolvedMode() const;
+    std::array<int, 5> currentCounters() const;
+    void setGameIdle();
+    // Queues moves left at the last exit, to be played from the level's start.
+    void restoreMoves(const std::string& moves);
+    // The moves "AutoSaved" keeps at shut-down: the history of an unsolved level when the
+    // option is on, else nothing.
+    std::string autoSavedMoves() const;
+    void stopGame();
+    // Turns the level on screen to orientation `code` (0..7) counted from the level as read.
+    void applyTransformation(int code);
 
     std::unique_ptr<QtPrompter> m_ownPrompter;
     Prompter* m_prompter = nullptr;
+    std::unique_ptr<SettingsStore> m_ownStore;
+    SettingsStore* m_store = nullptr;
+    AppLocations m_locations;
+
+    // Controls, in the order of the control table. They are members: they leave the window's
+    // children before the window goes.
+    QLabel m_strip;
+    QLabel m_levelLabel;
+    QIntValidator m_levelValidator{0, 9999999};
+    QLineEdit m_levelEdit;
+    LevelSpin m_levelSpin;
+    QLabel m_levelCount;
+    QPushButton m_transformButton;
+    QPushButton m_instantMoves;
+    QPushButton m_collectionButton;
+    QComboBox m_collectionList;
+    QLabel m_playerLabel;
+    QComboBox m_playerList;
+    QFrame m_statusFrame;
+    std::array<QLabel, 5> m_counterLabels; // pushes, moves, inlines, changes, steps
+    QLabel m_solutionLabel;
+    QLabel m_solutionText;
+    QComboBox m_solutionList;
+    QScrollBar m_hScroll{Qt::Horizontal};
+    QScrollBar m_vScroll{Qt::Vertical};
+    QPushButton m_followManBox;
+    QPushButton m_ok;
+    QPushButton m_cancel;
     BoardView m_boardView;
-    std::unique_ptr<SettingsStore> m_store;
+
+    DialogUnits m_units;
+    ControlLayout m_layout;
+    int m_topMargin = 0;    // strip height + 2
+    int m_bottomMargin = 0; // status line height
+
+    // ---- game state ----
+    Settings m_settings;
+    InstallationValues m_values;
+    std::unique_ptr<Player> m_player;
     std::shared_ptr<Collection> m_collection;
     std::unique_ptr<Level> m_level;
+    RecentList m_recentCollections{100, "collection_%02d"};
+    RecentList m_recentPlayers{10, "player_%02d"};
+    std::array<std::string, 5> m_counterCaptions;
+    std::array<int, 5> m_counters{};
+    std::string m_history;
+    std::array<int, 5> m_shownCounters{-1, -1, -1, -1, -1};
+    int m_counterRewrites = 0;
+    bool m_levelRegistered = false;
+    bool m_solved = false;
+    bool m_playedSolution = false;
+    std::vector<int> m_solutionIndices;
+    int m_skinNumber = 5;
+    int m_transformation = 0;
+    bool m_fillingLists = false;
+    bool m_collectionListReloads = false; // choosing the first entry loads it again
+    bool m_started = false;
+    bool m_shutDown = false;
+    bool m_noSave = false;
 };
 
 } // namespace tek

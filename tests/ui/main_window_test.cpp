@@ -124,9 +124,11 @@ private slots:
         const QRect last = view.cellRect(view.columns() - 1, view.rows() - 1);
         QVERIFY(view.rect().contains(view.cellRect(0, 0)));
         QVERIFY(view.rect().contains(last));
-        // Scaled up to the limiting side: one more cell would not fit.
-        QVERIFY(view.cellSize() * (view.rows() + 1) > view.height() ||
-                view.cellSize() * (view.columns() + 1) > view.width());
+        // Scaled up to the limiting side: one more cell would not fit inside the view's margins
+        // (8 pixels on each side).
+        const int margins = 2 * 8;
+        QVERIFY(view.cellSize() * (view.rows() + 1) > view.height() - margins ||
+                view.cellSize() * (view.columns() + 1) > view.width() - margins);
     }
 
     void unreadableFileGivesMessageAndEmptyBoard_data() {
@@ -207,46 +209,6 @@ private slots:
         QCOMPARE(window.levelCount(), 100);
         QCOMPARE(window.boardView().columns(), 19);
         QCOMPARE(window.windowTitle(), QStringLiteral("Evgeniy Grigoriev - Level 1"));
-    }
-
-    void startOpensArgumentOrBundledCollection_data() {
-        // The test program's folder holds no bundled collection, so falling back to it shows
-        // its own message.
-        const QString bundled = MainWindow::defaultCollectionPath();
-        const QString missing = m_dir.filePath(QStringLiteral("gone.xsb"));
-        const QString grigr = sharedLevels("Grigr2001.sok");
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QStringList>("messages");
-        QTest::addColumn<int>("levels");
-        QTest::newRow("file given")
-            << QStringList{QStringLiteral("tekamora"), grigr} << QStringList{} << 100;
-        QTest::newRow("nothing given")
-            << QStringList{QStringLiteral("tekamora")}
-            << QStringList{QStringLiteral("Can not open file <") + bundled + QLatin1Char('>')} << 0;
-        QTest::newRow("missing file given")
-            << QStringList{QStringLiteral("tekamora"), missing}
-            << QStringList{QStringLiteral("Can not open file <") + missing + QLatin1Char('>'),
-                           QStringLiteral("Can not open file <") + bundled + QLatin1Char('>')}
-            << 0;
-    }
-
-    void startOpensArgumentOrBundledCollection() {
-        QFETCH(QStringList, arguments);
-        QFETCH(QStringList, messages);
-        QFETCH(int, levels);
-        RecordingPrompter prompter;
-        MainWindow window(prompter);
-        QCOMPARE(window.openAtStart(arguments), levels > 0);
-        QStringList shown;
-        for (const std::string& message : prompter.messages())
-            shown << QString::fromStdString(message);
-        QCOMPARE(shown, messages);
-        QCOMPARE(window.levelCount(), levels);
-    }
-
-    void defaultCollectionIsInTheApplicationDirectory() {
-        QCOMPARE(MainWindow::defaultCollectionPath(),
-                 QCoreApplication::applicationDirPath() + QStringLiteral("/Crateline.xsb"));
     }
 };
 
