@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 
 #include <algorithm>
 #include <cctype>
@@ -59,9 +58,7 @@ void MainWindow::start(const QStringList& arguments) {
     m_values.load(*m_store);
     textRegistry().setLanguages(loadLanguages(m_locations.resourceDir, *m_prompter));
     extendSystemMenu();
-    const QString icon = toQString(m_locations.resourceDir + "tekamora.png");
-    if (QFileInfo::exists(icon))
-        setWindowIcon(QIcon(icon));
+    // The window icon is the application's (app/main.cpp).
     readSkinNames();
     harvestDialog(this, kMainWindowId, kMainWindowBindings, textRegistry());
     chooseLanguage();
@@ -289,8 +286,7 @@ void MainWindow::shutDown() {
 
 void MainWindow::saveWindowPlacement() {
     m_values.zoom = isMaximized() ? 1 : 0;
-    const QRect normal =
-        isMaximized() || isMinimized() ? normalGeometry() : QRect(pos(), size());
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : QRect(pos(), size());
     if (normal.isValid()) {
         m_values.dialogL = normal.left();
         m_values.dialogT = normal.top();
