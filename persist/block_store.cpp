@@ -1,11 +1,11 @@
 // Checksummed blocks: encoding, verified reads, flag changes, header state and locked appends.
 #include "persist/block_store.h"
 
+#include "persist/byte_lock.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace tek {
 
@@ -14,10 +14,6 @@ namespace {
 constexpr std::uint32_t kMinBlock = 16;
 constexpr unsigned kLargeBit = 4;
 constexpr unsigned kTailBit = 8;
-// How often an append retries the append lock, and how long it sleeps in between. The lock is
-// held for one size query and one write, so it frees within microseconds.
-constexpr int kAppendLockTries = 1000;
-constexpr auto kAppendLockPause = std::chrono::microseconds(50);
 
 std::uint32_t headValue(std::uint32_t size, bool large, unsigned flags) {
     return large ? (size | kLargeBit | flags) : ((size & 0xFFFF) | flags);
@@ -75,7 +71,8 @@ Status corruptBlock(std::uint32_t position, std::string_view what) {
 }
 
 BlockStore::BlockStore(ByteStream& stream, std::uint32_t firstBlock, std::int64_t appendLockByte)
-    : m_stream(stream), m_firstBlock(firstBlock), m_appendLockByte(appendLockByte) {}
+    : m_stream(stream), m_firstBlock(firstBlock), m_appendLockByte(appendLockByte),
+      m_lockWait(ByteLock::kDefaultWait) {}
 
 std::uint32_t BlockStore::blockSizeFor(std::size_t length) {
     if (length > kMaxPayload)
@@ -286,14 +283,8 @@ Result<BlockInfo> BlockStore::setBlockFlags(std::uint32_t position, unsigned fla
 }
 
 bool BlockStore::lockAppend() {
-    if (m_appendLockByte < 0)
-        return true;
-    for (int attempt = 0; attempt < kAppendLockTries; ++attempt) {
-        if (m_stream.lockRange(m_appendLockByte, 1))
-            return true;
-        std::this_thread::sleep_for(kAppendLockPause);
-    }
-    return false;
+    // The lock is held for one size query and one write, so it frees within microseconds.
+    return m_appendLockByte < 0 || lockByteWaiting(m_stream, m_appendLockByte, m_lockWait);
 }
 
 void BlockStore::unlockAppend() {

@@ -49,6 +49,7 @@
 #include "core/compact_encoding.h"
 #include "core/status.h"
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -108,6 +109,9 @@ public:
 
     ByteStream& stream() { return m_stream; }
     std::uint32_t firstBlock() const { return m_firstBlock; }
+    // How long an append waits for another process to free the append lock before it fails
+    // with Status::Code::Locked (persist/byte_lock.h).
+    void setLockWait(std::chrono::milliseconds limit) { m_lockWait = limit; }
 
     // Block size S for a payload of `length` bytes (0 when above kMaxPayload).
     static std::uint32_t blockSizeFor(std::size_t length);
@@ -159,6 +163,7 @@ private:
     ByteStream& m_stream;
     std::uint32_t m_firstBlock;
     std::int64_t m_appendLockByte;
+    std::chrono::milliseconds m_lockWait;
 };
 
 // Little-endian helpers for the fixed-width fields of the block formats.

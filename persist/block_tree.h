@@ -33,8 +33,9 @@
 // cannot tear a commit. Consequently a split writes both halves to fresh blocks and releases
 // the old one, and borrowing and merging write fresh nodes likewise.
 //
-// Sharing. insert and remove hold a one-byte lock (never waited for: -2 at once when another
-// process holds it) and re-read the state when they take it. search and walk take no lock: a
+// Sharing. insert and remove hold a one-byte lock and re-read the state when they take it. A
+// lock held by another process is waited for a bounded time (persist/byte_lock.h: writers hold
+// it for milliseconds); -2 only when it stays held past that. search and walk take no lock: a
 // node with a serial above the known counter means the header was read before another process
 // wrote, so the search re-reads the header and starts again (at most kMaxRestarts times). An
 // unreadable node met without the lock restarts the search when the header has moved, and
@@ -51,6 +52,7 @@
 #include "persist/byte_lock.h"
 #include "persist/free_space_tree.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <unordered_set>
@@ -136,10 +138,11 @@ public:
     // True when root and counter are both 0 after re-reading them.
     bool isEmpty();
 
-    // Nesting lock; the outermost lock re-reads root and counter. False at once when another
-    // process holds the byte.
+    // Nesting lock; the outermost lock re-reads root and counter. It waits up to the wait limit
+    // (persist/byte_lock.h) for another process to free the byte, and fails after that.
     bool lock();
     void unlock();
+    void setLockWait(std::chrono::milliseconds limit) { m_lock.setWaitLimit(limit); }
 
     // Checks invariants 1-5 without locking, marking every node in `reached`.
     void verify(BlockBitmap& reached, CheckReport& report);

@@ -30,6 +30,7 @@
 #include "persist/block_store.h"
 #include "persist/byte_lock.h"
 
+#include <chrono>
 #include <cstdint>
 
 namespace tek {
@@ -41,20 +42,25 @@ public:
 
     // Takes out of the tree the released block whose capacity is exactly that of a small block
     // for a payload of `length` bytes (the deepest such block on the search path). Returns its
-    // position, or 0 when there is none, when another process holds the lock, or when the tree
-    // is damaged (lastStatus() tells which). The block keeps flags 0 until the caller writes it.
+    // position, or 0 when there is none, when another process holds the lock past the wait
+    // limit, or when the tree is damaged (lastStatus() tells which). On 0 the caller appends
+    // at the end of the file instead, which loses nothing. The block keeps flags 0 until the caller
+    // writes it.
     std::uint32_t allocate(std::size_t length);
     // Marks the block at `position` released (flags 0) and lists it. False when the lock is
-    // held elsewhere, the block does not verify, it was already listed, or it is a large block
+    // held elsewhere past the wait limit (the block is left as it was: leaked space, never
+    // lost data), the block does not verify, it was already listed, or it is a large block
     // (which is marked released but not listed).
     bool release(std::uint32_t position);
     // Writes `payload` with `flags` into a reused block of exactly its size, or appends it at the
     // end of the file (listing any filler the append needed). Returns the position.
     Result<std::uint32_t> place(ByteSpan payload, unsigned flags);
 
-    // Nesting lock around several operations; the outermost lock re-reads the state.
+    // Nesting lock around several operations; the outermost lock re-reads the state. The
+    // outermost lock waits up to the wait limit for another process to free the byte.
     bool lock();
     void unlock();
+    void setLockWait(std::chrono::milliseconds limit) { m_lock.setWaitLimit(limit); }
 
     // Walks the whole tree without locking: every block verifies (invariant 1), the capacities
     // keep their order (invariant 2), and each listed block is marked in `reached` (a block

@@ -17,9 +17,11 @@ public:
     // The stored value of a setting number, or defaultValue when the map has none.
     virtual std::int32_t getNumber(int number, std::int32_t defaultValue) = 0;
     virtual std::string getText(int number, std::string_view defaultValue) = 0;
-    // Stores a value; does nothing when the map already holds it.
-    virtual void setNumber(int number, std::int32_t value) = 0;
-    virtual void setText(int number, std::string_view value) = 0;
+    // Stores a value; does nothing when the map already holds it. True when the map holds the
+    // value afterwards, false when it could not be stored (another process kept the map locked,
+    // or the file could not be written).
+    virtual bool setNumber(int number, std::int32_t value) = 0;
+    virtual bool setText(int number, std::string_view value) = 0;
 };
 
 } // namespace tek

@@ -66,7 +66,7 @@ std::int32_t treeKey(Level& level) {
 
 } // namespace
 
-SolutionDatabase::SolutionDatabase() = default;
+SolutionDatabase::SolutionDatabase() : m_lockWait(ByteLock::kDefaultWait) {}
 
 SolutionDatabase::~SolutionDatabase() {
     detach();
@@ -75,6 +75,12 @@ SolutionDatabase::~SolutionDatabase() {
 std::uint32_t SolutionDatabase::makeFileIdentifier(std::uint32_t random) {
     constexpr std::uint32_t kInitials = ('T' << 8) | 'K';
     return (random * 2654435761u) ^ (kInitials << 16) ^ kInitials;
+}
+
+void SolutionDatabase::setLockWait(std::chrono::milliseconds limit) {
+    m_lockWait = limit;
+    if (m_parts)
+        m_parts->setLockWait(limit);
 }
 
 void SolutionDatabase::detach() {
@@ -143,6 +149,7 @@ int SolutionDatabase::attach(int upgrade) {
             return kWriteFailed;
     }
     m_parts = std::make_unique<Parts>(stream);
+    m_parts->setLockWait(m_lockWait);
     return kOpened;
 }
 
@@ -215,8 +222,9 @@ SaveResult SolutionDatabase::saveSolution(Level& levelIn, const KeepLimits& limi
         return SaveResult::Locked;
     LevelProbe probe(m_parts->store, &m_parts->freeSpace, level);
     const int inserted = m_parts->levels.insert(treeKey(level), probe);
-    if (inserted == BlockTree::kLockFailed)
-        return SaveResult::Locked;
+    if (inserted == BlockTree::kLockFailed ||
+        (inserted < 0 && m_parts->levels.lastStatus().code() == Status::Code::Locked))
+        return SaveResult::Locked; // a new level's record could not be appended in time
     if (inserted < 0)
         return SaveResult::Failed;
     KeptSolutions& kept = level.keptSolutions();
@@ -297,7 +305,8 @@ SaveResult SolutionDatabase::saveSolution(Level& levelIn, const KeepLimits& limi
     Result<std::uint32_t> position =
         m_parts->freeSpace.place(encodeSolutionRecord(*fresh), kRecordFlags);
     if (!position)
-        return SaveResult::Failed;
+        return position.status().code() == Status::Code::Locked ? SaveResult::Locked
+                                                                : SaveResult::Failed;
     fresh->recordPosition = *position;
     entries.push_back(*position);
     if (Status st = writeSolutionIndex(m_parts->store, m_parts->freeSpace, kept.indexPosition,
@@ -329,24 +338,24 @@ std::int32_t SolutionDatabase::getNumber(int number, std::int32_t defaultValue) 
     return defaultValue;
 }
 
-void SolutionDatabase::setNumber(int number, std::int32_t value) {
+bool SolutionDatabase::setNumber(int number, std::int32_t value) {
     if (!m_parts)
-        return;
+        return false;
     TreeLockGuard lock(m_parts->numbers);
     if (!lock.held())
-        return;
+        return false;
     AnyEntryProbe probe(value);
     std::int32_t stored = 0;
     const int found = m_parts->numbers.search(number, probe, &stored);
     if (found == BlockTree::kFound) {
         if (stored == value)
-            return;
+            return true;
         if (m_parts->numbers.remove(number, probe) != BlockTree::kRemoved)
-            return;
+            return false;
     } else if (found < 0) {
-        return;
+        return false;
     }
-    (void)m_parts->numbers.insert(number, probe);
+    return m_parts->numbers.insert(number, probe) == BlockTree::kInserted;
 }
 
 namespace {
@@ -377,38 +386,39 @@ std::string SolutionDatabase::getText(int number, std::string_view defaultValue)
     return std::string(defaultValue);
 }
 
-void SolutionDatabase::setText(int number, std::string_view value) {
+bool SolutionDatabase::setText(int number, std::string_view value) {
     if (!m_parts)
-        return;
+        return false;
     TreeLockGuard lock(m_parts->texts);
     if (!lock.held())
-        return;
+        return false;
     AnyEntryProbe any;
     std::int32_t old = 0;
     const int found = m_parts->texts.search(number, any, &old);
     if (found < 0)
-        return;
+        return false;
     if (found == BlockTree::kFound) {
         Result<std::string> text = readText(m_parts->store, static_cast<std::uint32_t>(old));
         if (text && *text == value)
-            return;
+            return true;
     }
     std::vector<std::uint8_t> payload(value.begin(), value.end());
     payload.push_back(0);
     Result<std::uint32_t> position = m_parts->freeSpace.place(payload, kRecordFlags);
     if (!position)
-        return;
+        return false;
     if (found == BlockTree::kFound && m_parts->texts.remove(number, any) != BlockTree::kRemoved) {
         m_parts->freeSpace.release(*position);
-        return;
+        return false;
     }
     AnyEntryProbe probe(static_cast<std::int32_t>(*position));
     if (m_parts->texts.insert(number, probe) != BlockTree::kInserted) {
         m_parts->freeSpace.release(*position);
-        return;
+        return false;
     }
     if (found == BlockTree::kFound)
         m_parts->freeSpace.release(static_cast<std::uint32_t>(old));
+    return true;
 }
 
 } // namespace tek

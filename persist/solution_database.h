@@ -43,7 +43,15 @@
 //      is the entry's key; the level's index block follows its record block at once.
 //   3. Every solution position in an index is a solution record of that level.
 //   4. A save holds the level tree's lock for its whole merge: two processes never merge into
-//      the same file at once, and a save that cannot take the lock is skipped at once.
+//      the same file at once.
+//
+// Sharing. Every structure locks its header byte for the length of one operation (a save, a
+// settings write, an allocation, an append). A process that finds a byte held by another waits
+// its turn, trying again after short pauses for up to lockWait() (3 seconds by default; the
+// holders need milliseconds). Only when a byte stays held past that does the operation give up,
+// and it then reports so (SaveResult::Locked, false from setNumber/setText) with nothing of
+// it written. A fallback that loses nothing (an allocation that appends instead of reusing a
+// released block) is taken silently.
 #pragma once
 
 #include "core/byte_stream.h"
@@ -53,6 +61,7 @@
 #include "persist/block_check.h"
 #include "persist/option_maps.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,13 +72,29 @@ namespace tek {
 class Level;
 
 // What became of a save.
+//
+// For the game's solved handling: Saved, NotKept and Ignored are final (the database holds
+// what it should). Locked means another process kept the file locked for the whole wait limit
+// and nothing of this solution was written: keep the solved moves, call saveSolution again
+// later (a later timer tick), and tell the player if it still cannot be stored after a while.
+// Failed means the file could not be read or written; trying again rarely helps.
 enum class SaveResult {
     Saved,   // the solution ranks and its record is written
     NotKept, // a duplicate, or it ranks in no list under the keep limits
-    Ignored, // not a square-grid level, no canonical board, or no moves
-    Locked,  // another process holds the level tree: skipped at once
+    Ignored, // not a square-grid level, no canonical board, no moves, or refused by the options
+    Locked,  // another process held the file's lock past the wait limit: nothing written
     Failed,  // the file could not be read or written
 };
+
+// True for the one result after which the same save is worth trying again later.
+inline bool isRetryable(SaveResult result) {
+    return result == SaveResult::Locked;
+}
+// True when the solution is in the file or needs not be (Saved, NotKept, Ignored).
+inline bool isSettled(SaveResult result) {
+    return result == SaveResult::Saved || result == SaveResult::NotKept ||
+           result == SaveResult::Ignored;
+}
 
 class SolutionDatabase : public OptionMaps {
 public:
@@ -108,6 +133,13 @@ public:
     bool isOpen() const { return m_parts != nullptr; }
     ByteStream* stream() { return m_stream; }
 
+    // How long an operation waits for another process to free a lock before it gives up
+    // (default ByteLock::kDefaultWait, 3 seconds). Applies to every structure of the file; may
+    // be set before or after open(). The game may choose a shorter wait and retry on later
+    // timer ticks instead of blocking its window.
+    void setLockWait(std::chrono::milliseconds limit);
+    std::chrono::milliseconds lockWait() const { return m_lockWait; }
+
     // The ranking's pushAddsMove copy (taken from the settings when they are loaded).
     void setPushAddsMove(bool on) { m_pushAddsMove = on; }
     bool pushAddsMove() const { return m_pushAddsMove; }
@@ -120,7 +152,9 @@ public:
     bool loadSolutions(Level& level, bool countOnly, const KeepLimits& limits);
     // Merges `solution` (canonical, from storeSolution on origin() of `level`) into the file:
     // adds the level if new, keeps what ranks under `limits`, writes the new record and index,
-    // and releases the records no list keeps any more.
+    // and releases the records no list keeps any more. Waits up to lockWait() for another
+    // process's save to finish; Locked when it does not, with nothing of this save written
+    // (see SaveResult).
     SaveResult saveSolution(Level& level, const KeepLimits& limits, Solution solution);
     // Writes every stored level: its canonical board, with `printHash` a "HashCode: " line, its
     // "Positions: " and one "Solution: " line per stored solution, then an empty line.
@@ -137,8 +171,10 @@ public:
     bool isTextMapEmpty() override;
     std::int32_t getNumber(int number, std::int32_t defaultValue) override;
     std::string getText(int number, std::string_view defaultValue) override;
-    void setNumber(int number, std::int32_t value) override;
-    void setText(int number, std::string_view value) override;
+    // Both wait up to lockWait() for the map's lock; false when the value is not stored
+    // (the lock stayed held, or the file could not be written).
+    bool setNumber(int number, std::int32_t value) override;
+    bool setText(int number, std::string_view value) override;
 
 private:
     struct Parts;
@@ -151,6 +187,7 @@ private:
     ByteStream* m_stream = nullptr;
     std::unique_ptr<Parts> m_parts;
     std::uint32_t m_fileIdentifier = 0;
+    std::chrono::milliseconds m_lockWait;
     bool m_pushAddsMove = true;
     bool m_printHash = false;
 };

@@ -35,6 +35,13 @@ struct SolutionDatabase::Parts {
           unused2(store, kUnusedTreeState2, kLevelTreeLock, &freeSpace, kLeafCapacity,
                   kInnerCapacity) {}
 
+    void setLockWait(std::chrono::milliseconds limit) {
+        store.setLockWait(limit);
+        freeSpace.setLockWait(limit);
+        for (BlockTree* tree : {&levels, &numbers, &texts, &unused1, &unused2})
+            tree->setLockWait(limit);
+    }
+
     BlockStore store;
     FreeSpaceTree freeSpace;
     BlockTree levels;

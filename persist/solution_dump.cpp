@@ -32,8 +32,11 @@ Status SolutionDatabase::dumpAll(ByteStream& out, bool printHash) {
         Result<ExpandedBoard> board = expandBoard(record->board);
         if (!board)
             continue;
+        // Canonical boards have no border ring: every cell is a real cell of the level, so the
+        // whole array is written, inside a wall frame.
         const SokobanLevel textless; // the writer's detail lines stay empty
-        writeBoardText(out, board->cells, board->width, board->height, 0, 0, textless);
+        writeBoardText(out, board->cells, board->width, board->height,
+                       kWriteWholeArray | kWriteWallFrame, 0, textless);
         if (printHash) {
             Result<std::uint32_t> key = levelKey(record->board);
             out.writeText("HashCode: ");

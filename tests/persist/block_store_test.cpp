@@ -202,7 +202,8 @@ TEST_F(BlockStoreTest, AppendPadsSoThatAGroupStaysInsideOnePage) {
     EXPECT_EQ(report.warnings().size(), 7u); // nothing reaches the seven blocks
 }
 
-TEST_F(BlockStoreTest, AppendFailsWhileAnotherProcessHoldsTheAppendByte) {
+TEST_F(BlockStoreTest, AppendFailsWhileAnotherProcessHoldsTheAppendBytePastTheWait) {
+    m_store.setLockWait(std::chrono::milliseconds(50));
     testing::LockHolder holder(m_path, kAppendLockByte);
     ASSERT_TRUE(holder.locked());
     const std::vector<std::uint8_t> payload(10, 1);

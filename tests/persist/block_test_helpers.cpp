@@ -12,7 +12,8 @@
 
 namespace tek::testing {
 
-LockHolder::LockHolder(const std::string& path, std::uint32_t lockByte) {
+LockHolder::LockHolder(const std::string& path, std::uint32_t lockByte,
+                       std::chrono::milliseconds holdFor) {
     if (::pipe(m_ready) != 0 || ::pipe(m_done) != 0)
         return;
     m_child = ::fork();
@@ -22,8 +23,11 @@ LockHolder::LockHolder(const std::string& path, std::uint32_t lockByte) {
                             other.lockRange(lockByte, 1);
         char c = locked ? 'y' : 'n';
         (void)!::write(m_ready[1], &c, 1);
-        (void)!::read(m_done[0], &c, 1);
-        ::_exit(0);
+        if (holdFor.count() > 0)
+            ::usleep(static_cast<useconds_t>(holdFor.count() * 1000));
+        else
+            (void)!::read(m_done[0], &c, 1);
+        ::_exit(0); // ending the process drops its lock
     }
     char c = 0;
     m_locked = m_child > 0 && ::read(m_ready[0], &c, 1) == 1 && c == 'y';

@@ -8,6 +8,7 @@
 #include "persist/file_stream.h"
 #include "persist/free_space_tree.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
@@ -24,10 +25,12 @@ inline constexpr std::uint32_t kTreeLockByte = 32;
 inline constexpr std::uint32_t kAppendLockByte = 36;
 
 // A child process that holds byte `lockByte` of the file at `path` locked until release() or the
-// end of the holder: the lock of "another process" that the sharing tests need.
+// end of the holder: the lock of "another process" that the sharing tests need. With
+// `holdFor` above zero the child drops the lock by itself after that long.
 class LockHolder {
 public:
-    LockHolder(const std::string& path, std::uint32_t lockByte);
+    LockHolder(const std::string& path, std::uint32_t lockByte,
+               std::chrono::milliseconds holdFor = std::chrono::milliseconds(0));
     ~LockHolder() { release(); }
     LockHolder(const LockHolder&) = delete;
     LockHolder& operator=(const LockHolder&) = delete;

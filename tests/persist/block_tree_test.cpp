@@ -380,7 +380,8 @@ TEST_F(BlockTreeTest, AnOldHeaderCounterIsRaisedByTheNewerSerialOfANode) {
     EXPECT_EQ(m_file.tree.state().counter, state.counter);
 }
 
-TEST_F(BlockTreeTest, ALockHeldByAnotherProcessFailsInsertAndRemoveAtOnce) {
+TEST_F(BlockTreeTest, ALockHeldByAnotherProcessPastTheWaitFailsInsertAndRemove) {
+    m_file.tree.setLockWait(std::chrono::milliseconds(50));
     ValueProbe probe(1);
     ASSERT_EQ(m_file.tree.insert(1, probe), 0);
     const std::vector<std::uint8_t> before = testing::readFileBytes(m_dir.path("tree.bin"));

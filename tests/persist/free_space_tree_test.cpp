@@ -150,7 +150,8 @@ TEST_F(FreeSpaceTreeTest, PlaceReusesOrAppendsAndListsFillers) {
     expectTreeSound();
 }
 
-TEST_F(FreeSpaceTreeTest, ALockHeldElsewhereFailsAtOnceAndChangesNothing) {
+TEST_F(FreeSpaceTreeTest, ALockHeldElsewherePastTheWaitFailsAndChangesNothing) {
+    m_file.freeSpace.setLockWait(std::chrono::milliseconds(50));
     const std::uint32_t block = appendBlock(30);
     testing::LockHolder holder(m_dir.path("free.bin"), testing::kFreeLockByte);
     ASSERT_TRUE(holder.locked());

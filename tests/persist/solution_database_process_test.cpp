@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <random>
@@ -102,19 +103,85 @@ TEST_F(SolutionDatabaseProcesses, TwoProcessesSavingAtOnceLoseNothing) {
     EXPECT_TRUE(report.ok()) << testing::describeReport(report);
 }
 
-TEST_F(SolutionDatabaseProcesses, ALockHeldByAnotherProcessSkipsTheSaveAtOnce) {
-    testing::LockHolder holder(m_path, 32); // the level tree's lock byte
-    ASSERT_TRUE(holder.locked());
-    const std::vector<std::uint8_t> before = testing::readFileBytes(m_path);
-    SolutionDatabase db;
-    ASSERT_EQ(testing::openDatabase(db, m_path), SolutionDatabase::kOpened);
-    EXPECT_EQ(db.saveSolution(level(0), kKeepAll, testing::craftedSolution(5, 5, 1, 1, 1, 1)),
-              SaveResult::Locked);
-    EXPECT_EQ(testing::readFileBytes(m_path), before);
-    holder.release();
-    // The holder is gone: the same save goes through.
-    EXPECT_EQ(db.saveSolution(level(0), kKeepAll, testing::craftedSolution(5, 5, 1, 1, 1, 1)),
-              SaveResult::Saved);
+TEST_F(SolutionDatabaseProcesses, ASaveWaitsForALockAndGivesUpOnlyPastTheWaitLimit) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        std::uint32_t lockByte;
+        milliseconds holdFor; // 0: held until released by the test
+        milliseconds wait;    // the database's wait limit
+        SaveResult expected;
+    };
+    const Case cases[] = {
+        // Another save holds the level tree for a moment: this one waits its turn.
+        {"level tree held briefly", 32, milliseconds(300), milliseconds(3000), SaveResult::Saved},
+        // Held past the limit: reported, and nothing of the save is written.
+        {"level tree held too long", 32, milliseconds(0), milliseconds(150), SaveResult::Locked},
+        // A new level's record cannot be appended: the same.
+        {"append byte held too long", 36, milliseconds(0), milliseconds(150), SaveResult::Locked},
+        // The free-space tree is only a source of reused blocks: the record is appended.
+        {"free-space tree held too long", 33, milliseconds(0), milliseconds(150),
+         SaveResult::Saved},
+    };
+    int where = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++where; // a level not stored yet
+        testing::LockHolder holder(m_path, c.lockByte, c.holdFor);
+        ASSERT_TRUE(holder.locked());
+        const std::vector<std::uint8_t> before = testing::readFileBytes(m_path);
+        SolutionDatabase db;
+        db.setLockWait(c.wait);
+        ASSERT_EQ(testing::openDatabase(db, m_path), SolutionDatabase::kOpened);
+        const SaveResult result =
+            db.saveSolution(level(where), kKeepAll, testing::craftedSolution(where, 5, 1, 1, 1, 1));
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(isRetryable(result), c.expected == SaveResult::Locked);
+        if (c.expected == SaveResult::Locked) {
+            EXPECT_EQ(testing::readFileBytes(m_path), before);
+        }
+        holder.release();
+        // With the holder gone the same save goes through (or finds the solution stored).
+        const SaveResult again =
+            db.saveSolution(level(where), kKeepAll, testing::craftedSolution(where, 5, 1, 1, 1, 1));
+        EXPECT_EQ(again,
+                  c.expected == SaveResult::Locked ? SaveResult::Saved : SaveResult::NotKept);
+        EXPECT_TRUE(storedNumbers().count(where));
+        const CheckReport report = checkFile();
+        EXPECT_TRUE(report.ok()) << testing::describeReport(report);
+    }
+}
+
+TEST_F(SolutionDatabaseProcesses, SettingsWritesWaitForTheirMapAndReportWhenTheyCannot) {
+    using std::chrono::milliseconds;
+    for (const std::uint32_t lockByte : {34u, 35u}) { // number map, text map
+        SCOPED_TRACE(lockByte);
+        const bool numbers = lockByte == 34;
+        SolutionDatabase db;
+        db.setLockWait(milliseconds(150));
+        ASSERT_EQ(testing::openDatabase(db, m_path), SolutionDatabase::kOpened);
+        const auto set = [&](int value) {
+            return numbers ? db.setNumber(7, value) : db.setText(3, std::to_string(value));
+        };
+        const auto get = [&]() {
+            return numbers ? db.getNumber(7, -1) : std::stoi(db.getText(3, "-1"));
+        };
+        {
+            testing::LockHolder holder(m_path, lockByte);
+            ASSERT_TRUE(holder.locked());
+            EXPECT_FALSE(set(11));
+            EXPECT_EQ(get(), -1);
+        }
+        {
+            testing::LockHolder holder(m_path, lockByte, milliseconds(50));
+            ASSERT_TRUE(holder.locked());
+            EXPECT_TRUE(set(12));
+            EXPECT_EQ(get(), 12);
+        }
+        EXPECT_TRUE(set(12)); // already held: nothing to write, still stored
+    }
+    const CheckReport report = checkFile();
+    EXPECT_TRUE(report.ok()) << testing::describeReport(report);
 }
 
 TEST_F(SolutionDatabaseProcesses, KilledWhileSavingKeepsEveryCompletedSave) {
