@@ -1,0 +1,21 @@
+// Giving a dialog built in code its texts: the designed captions are harvested into the built-in
+// table, then the current language is applied.
+#pragma once
+
+#include "ui/language_apply.h"
+
+#include <span>
+
+class QComboBox;
+class QWidget;
+
+namespace tek {
+
+// Harvests the captions named by `bindings` (only those still missing from the built-in table)
+// and applies the current language to them.
+void translateDialog(QWidget* dialog, int dialogId, std::span<const TextBinding> bindings,
+                     TextRegistry& registry);
+// The same for the items of a fixed list.
+void translateList(QComboBox* list, std::span<const TextKey> keys, TextRegistry& registry);
+
+} // namespace tek
