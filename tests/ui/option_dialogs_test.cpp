@@ -35,8 +35,14 @@ public:
         const auto it = texts.find(number);
         return it == texts.end() ? std::string(defaultValue) : it->second;
     }
-    void setNumber(int number, std::int32_t value) override { numbers[number] = value; }
-    void setText(int number, std::string_view value) override { texts[number] = value; }
+    bool setNumber(int number, std::int32_t value) override {
+        numbers[number] = value;
+        return true;
+    }
+    bool setText(int number, std::string_view value) override {
+        texts[number] = value;
+        return true;
+    }
     std::map<int, std::int32_t> numbers;
     std::map<int, std::string> texts;
 };
