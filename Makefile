@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_COMMON = -G Ninja -DTEKAMORA_WERROR=ON
 
-.PHONY: all deps configure build run test test-sanitize bench fuzz format clean install uninstall package
+.PHONY: all deps configure build run test test-sanitize bench bench-window fuzz format clean install uninstall package
 
 all: build
 
@@ -43,6 +43,13 @@ bench: deps
 	  -DTEKAMORA_BUILD_BENCH=ON -DTEKAMORA_BUILD_TESTS=OFF -DTEKAMORA_BUILD_UI=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+# The whole game's start-up to its first frame (needs the window, so a build of its own).
+bench-window: deps
+	cmake -S . -B $(BENCH_BUILD)-window $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release \
+	  -DTEKAMORA_BUILD_BENCH=ON -DTEKAMORA_BUILD_TESTS=OFF
+	cmake --build $(BENCH_BUILD)-window -j $(JOBS) --target startup_bench
+	$(BENCH_BUILD)-window/bench/startup_bench
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,26 @@ void describeApplication() {
     QCoreApplication::setApplicationVersion(QStringLiteral(TEKAMORA_VERSION));
 }
 
+// Quits the game right after the first frame that shows a level (start-up benchmarks).
+class FirstFrameQuitter : public QObject {
+public:
+    explicit FirstFrameQuitter(const tek::MainWindow& window) : m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched == &m_window.boardView() &&
+            m_window.currentLevel() != nullptr && !m_quitting) {
+            m_quitting = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+private:
+    const tek::MainWindow& m_window;
+    bool m_quitting = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +94,9 @@ int main(int argc, char** argv) {
         arguments << file;
     tek::MainWindow window;
     window.start(arguments);
+    FirstFrameQuitter quitter(window);
+    if (qEnvironmentVariableIsSet("TEKAMORA_QUIT_AFTER_FIRST_PAINT"))
+        app.installEventFilter(&quitter);
     window.show();
     return app.exec();
 }

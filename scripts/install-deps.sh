@@ -4,6 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build make qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+# The real-window smoke test: a virtual display, a window manager, keys and clicks, screenshots.
+packages+=(xvfb openbox xdotool wmctrl xclip imagemagick)
 [ "${TEKAMORA_EXTRA_PACKAGES:-}" ] && read -r -a extra <<<"$TEKAMORA_EXTRA_PACKAGES" && packages+=("${extra[@]}")
 
 missing=()

@@ -172,11 +172,21 @@ void MainWindow::connectControls() {
     connect(&m_followManBox, &QPushButton::toggled, this,
             [this](bool on) { m_settings.followMan = on ? 1 : 0; });
     connect(&m_transformButton, &QPushButton::clicked, this, [this] { m_strip.setFocus(); });
+    connect(&m_collectionButton, &QPushButton::clicked, this, [this] {
+        chooseCollectionFile();
+        m_strip.setFocus();
+    });
+    connect(&m_collectionList, &QComboBox::activated, this, &MainWindow::collectionChosen);
+    connect(&m_playerList, &QComboBox::activated, this, &MainWindow::playerChosen);
 }
 
 QRect MainWindow::boardArea() const {
     const int height = std::max(0, this->height() - m_topMargin - m_bottomMargin);
     return QRect(0, m_topMargin, width(), height);
+}
+
+void MainWindow::applySettingsToView() {
+    m_followManBox.setChecked(m_settings.followMan != 0);
 }
 
 void MainWindow::placeBoard() {

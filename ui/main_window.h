@@ -143,6 +143,14 @@ private:
     void setCurrentCollection(std::shared_ptr<Collection> collection, int index);
     std::string collectionDirectory() const { return m_locations.resourceDir; }
 
+    // ---- the drop-downs (ui/window/main_window_lists.cpp) ----
+    bool chooseCollectionFile();
+    void collectionChosen(int index);
+    void playerChosen(int index);
+    void makePlayerCurrentNow(std::unique_ptr<Player> next);
+    // Hands the options that drawing and the controls use to them.
+    void applySettingsToView();
+
     // ---- levels and the status line (ui/window/main_window_levels.cpp) ----
     void levelFieldEdited(const QString& text);
     void levelSpinStepped(int delta);
@@ -161,6 +169,9 @@ private:
     // option is on, else nothing.
     std::string autoSavedMoves() const;
     void stopGame();
+    // Once per visit, with a player: links the level to the player's database, loads its kept
+    // solutions and shows them.
+    void registerLevel();
     // Turns the level on screen to orientation `code` (0..7) counted from the level as read.
     void applyTransformation(int code);
 

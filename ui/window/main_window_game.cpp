@@ -1,5 +1,6 @@
 // The main window's side of the game: the moves of the level on screen, its counters and mode,
 // restored moves and the board transformation.
+#include "core/solution_list.h"
 #include "core/transform.h"
 #include "ui/main_window.h"
 
@@ -35,7 +36,22 @@ std::string MainWindow::autoSavedMoves() const {
 void MainWindow::stopGame() {}
 
 std::vector<std::string> MainWindow::solutionEntries() {
-    return {};
+    std::vector<std::string> entries;
+    if (!m_level)
+        return entries;
+    SolutionList list = buildSolutionList(*m_level->origin(), false);
+    m_solutionIndices = std::move(list.indices);
+    for (SolutionListEntry& entry : list.entries)
+        entries.push_back(std::move(entry.label));
+    return entries;
+}
+
+void MainWindow::registerLevel() {
+    if (m_levelRegistered || !m_level || !m_player || !m_player->hasDatabase())
+        return;
+    m_levelRegistered = true;
+    m_player->loadSolutions(*m_level->origin(), false);
+    updateSolutionField(0);
 }
 
 void MainWindow::applyTransformation(int code) {
