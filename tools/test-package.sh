@@ -54,6 +54,7 @@ version=$(dpkg-deb -f "$deb" Version)
 step "package $deb (version $version)"
 
 tmp=$(mktemp -d /tmp/tekamora-package-test.XXXXXX)
+chmod 755 "$tmp" # the test user lives below it
 display_pid=""
 wm_pid=""
 game_pid=""   # runuser, which waits for the game and passes on its exit status
@@ -164,6 +165,7 @@ wait "$game_pid" || fail "the game exited with status $?"
 game_pid=""
 opened_pid=""
 check "the settings went to the user's config folder" test -s "$home/config/KVT/Tekamora.conf"
+check "the player's database went to the user's data folder" test -s "$home/data/KVT/Tekamora/default.SokoInfo"
 
 step "opening a level file by its type with xdg-open"
 as_user xdg-open "$home/levels/Package Check.xsb" >>"$out/log.txt" 2>&1 &
