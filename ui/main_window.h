@@ -11,7 +11,7 @@
 #include "persist/recent_list.h"
 #include "persist/settings.h"
 #include "persist/settings_store.h"
-#include "ui/board_view.h"
+#include "ui/render/board_view.h"
 #include "ui/window/app_locations.h"
 #include "ui/window/control_layout.h"
 #include "ui/window/level_spin.h"

@@ -1,8 +1,8 @@
 // Tests of the first window: opening level files, what the board view then shows, the title,
 // and the messages for files that cannot be used.
 #include "core/prompter.h"
-#include "ui/board_view.h"
 #include "ui/main_window.h"
+#include "ui/render/board_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -120,15 +120,13 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const BoardView& view = window.boardView();
-        QVERIFY(view.cellSize() > 0);
-        const QRect last = view.cellRect(view.columns() - 1, view.rows() - 1);
-        QVERIFY(view.rect().contains(view.cellRect(0, 0)));
-        QVERIFY(view.rect().contains(last));
-        // Scaled up to the limiting side: one more cell would not fit inside the view's margins
-        // (8 pixels on each side).
-        const int margins = 2 * 8;
-        QVERIFY(view.cellSize() * (view.rows() + 1) > view.height() - margins ||
-                view.cellSize() * (view.columns() + 1) > view.width() - margins);
+        QVERIFY(view.tileSize() > 0);
+        // Either every inner cell lies in the board area, or a scroll bar reaches the rest.
+        const BoardLayout& layout = view.boardLayout();
+        const QRect area = layout.boardArea(view.size());
+        const bool fits = area.contains(view.cellRect(1, 1)) &&
+                          area.contains(view.cellRect(view.columns(), view.rows()));
+        QCOMPARE(fits, !layout.horizontalBarShown() && !layout.verticalBarShown());
     }
 
     void unreadableFileGivesMessageAndEmptyBoard_data() {

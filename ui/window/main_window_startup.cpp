@@ -64,6 +64,13 @@ void MainWindow::start(const QStringList& arguments) {
     chooseLanguage();
     fillRecentLists();
     openStartUpPlayer();
+    // The skin of the option "skin" (F3..F8 are slots 1..6); names are relative to the skins'
+    // folder.
+    std::array<QString, 6> skins;
+    for (std::size_t slot = 0; slot < skins.size(); ++slot)
+        skins[slot] = toQString(m_settings.skinFname[slot]);
+    m_boardView.setSkinFiles(skins, toQString(m_locations.resourceDir));
+    m_boardView.loadSkin(m_skinNumber);
     m_layout.apply(size());
     placeBoard();
     restoreWindowPlacement();

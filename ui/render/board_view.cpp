@@ -1,0 +1,360 @@
+// BoardView: the board widget - skins in slots, scroll bars, following, fitting and painting.
+#include "ui/render/board_view.h"
+
+#include "persist/app_dir.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+
+namespace tek {
+
+BoardView::BoardView(QWidget* parent) : QWidget(parent) {
+    // Every pixel is painted by paintEvent, so Qt need not erase first (no flicker on moves).
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(10, 10);
+    m_columnsBar = new QScrollBar(Qt::Horizontal, this);
+    m_rowsBar = new QScrollBar(Qt::Vertical, this);
+    m_followBox = new QToolButton(this);
+    m_followBox->setObjectName(QStringLiteral("1061"));
+    m_followBox->setText(QStringLiteral("."));
+    m_followBox->setCheckable(true);
+    m_followBox->setFocusPolicy(Qt::NoFocus);
+    for (QScrollBar* bar : {m_columnsBar, m_rowsBar}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->setSingleStep(1);
+        bar->hide();
+        // Any scroll the user makes himself stops following until the "." box or a new mode.
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this](int) {
+            if (m_settingBars)
+                return;
+            m_followSuspended = true;
+            if (m_follow)
+                m_followBox->setChecked(false);
+        });
+        connect(bar, &QAbstractSlider::valueChanged, this, [this](int) {
+            if (!m_settingBars)
+                applyScroll(m_columnsBar->value(), m_rowsBar->value());
+        });
+    }
+    m_followBox->hide();
+    connect(m_followBox, &QToolButton::clicked, this, [this](bool checked) {
+        m_follow = checked;
+        m_followSuspended = false;
+        emit followToggled(checked);
+    });
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    m_layout.setScrollBarExtents(extent, extent);
+    m_options.palette = palette();
+}
+
+BoardView::~BoardView() = default;
+
+// ---- the level ------------------------------------------------------------------------------
+
+void BoardView::showLevel(const Level* level) {
+    m_board = level != nullptr ? BoardSnapshot::of(*level) : BoardSnapshot();
+    m_layout.setBoard(m_board.width, m_board.height);
+    if (skin() == nullptr && !m_board.isEmpty())
+        loadSkin(0); // no skin chosen yet: the built-in one
+    m_state.pushableMarks.clear();
+    m_state.reachMap.clear();
+    layoutBoard();
+    updateGeometry();
+    update();
+}
+
+void BoardView::updateCells(const Level& level, std::span<const int> changed, bool follow) {
+    if (!m_board.refresh(level, changed)) {
+        showLevel(&level);
+        return;
+    }
+    for (int cell : changed) {
+        if (cell < 0 || static_cast<std::size_t>(cell) >= m_board.cells.size())
+            continue;
+        if (follow)
+            followSelection(cell, true, false);
+        else
+            repaintCell(cell % m_board.width, cell / m_board.width);
+    }
+}
+
+void BoardView::setDrawState(DrawState state) {
+    m_state = std::move(state);
+    repaintBoard();
+}
+
+void BoardView::setAnimationPhase(int phase) {
+    m_phase = phase & 3;
+}
+
+// ---- skins ----------------------------------------------------------------------------------
+
+void BoardView::setSkinFiles(const std::array<QString, 6>& names, const QString& appDir) {
+    m_skinFiles = names;
+    m_appDir = appDir;
+}
+
+const Skin* BoardView::skin() const {
+    return m_inUse >= 0 ? m_slots[static_cast<std::size_t>(m_inUse)].get() : nullptr;
+}
+
+void BoardView::dropSkin(int n) {
+    if (n >= 1 && n <= 6 && n != m_inUse)
+        m_slots[static_cast<std::size_t>(n)].reset();
+}
+
+bool BoardView::loadSkin(int n, bool gridReversal) {
+    const qreal ratio = devicePixelRatioF();
+    if (n >= 1 && n <= 6 && !m_slots[static_cast<std::size_t>(n)])
+        n = -n;
+    if (n >= 1 && n <= 6) {
+        m_inUse = n;
+    } else if (n >= -6 && n <= -1) {
+        const std::string name = m_skinFiles[static_cast<std::size_t>(-n - 1)].toStdString();
+        const QString path = QString::fromStdString(absoluteAppPath(m_appDir.toStdString(), name));
+        std::unique_ptr<Skin> loaded = name.empty() ? nullptr : Skin::fromFile(path, ratio);
+        if (loaded) {
+            m_slots[static_cast<std::size_t>(-n)] = std::move(loaded);
+            m_inUse = -n;
+        } else if (skin() != nullptr) {
+            return false;
+        } else {
+            n = 0;
+        }
+    }
+    if (n == 0 || n < -6 || n > 6) {
+        if (!m_slots[0])
+            m_slots[0] = Skin::builtIn(ratio);
+        m_inUse = 0;
+    }
+    m_loadedRatio = ratio;
+    m_gridReversal = gridReversal;
+    m_options.grid = m_showNet != m_gridReversal;
+    m_layout.setTileSize(skin() != nullptr ? skin()->tileSize() : 0);
+    fitWindowToLevel(m_autoShrink);
+    layoutBoard();
+    update();
+    return true;
+}
+
+void BoardView::reloadForRatio() {
+    // Moved to a screen of another pixel ratio: read the skins in use again, at the new ratio.
+    const qreal ratio = devicePixelRatioF();
+    if (qFuzzyCompare(ratio, m_loadedRatio) || m_inUse < 0)
+        return;
+    m_loadedRatio = ratio;
+    for (std::size_t slot = 0; slot < m_slots.size(); ++slot) {
+        if (!m_slots[slot])
+            continue;
+        std::unique_ptr<Skin> again;
+        if (slot == 0) {
+            again = Skin::builtIn(ratio);
+        } else {
+            const std::string name = m_skinFiles[slot - 1].toStdString();
+            again = Skin::fromFile(
+                QString::fromStdString(absoluteAppPath(m_appDir.toStdString(), name)), ratio);
+        }
+        if (again && again->tileSize() == m_slots[slot]->tileSize())
+            m_slots[slot] = std::move(again);
+    }
+}
+
+// ---- options --------------------------------------------------------------------------------
+
+void BoardView::setShowNet(bool on) {
+    m_showNet = on;
+    m_options.grid = m_showNet != m_gridReversal;
+    update();
+}
+
+void BoardView::setOutsidePainting(int mode) {
+    m_options.outside = static_cast<OutsidePainting>(std::clamp(mode, 0, 2));
+    update();
+}
+
+void BoardView::setLabelMode(int mode) {
+    m_options.labelMode = std::clamp(mode, 0, 2);
+    m_layout.setLabelsShown(m_options.labelMode != 0);
+    fitWindowToLevel(m_autoShrink);
+    layoutBoard();
+    update();
+}
+
+void BoardView::setFollowMan(bool on) {
+    m_follow = on;
+    m_followBox->setChecked(on && !m_followSuspended);
+}
+
+void BoardView::resumeFollowing() {
+    if (!m_followSuspended)
+        return;
+    m_followSuspended = false;
+    if (m_follow)
+        m_followBox->setChecked(true);
+}
+
+void BoardView::setHoveredLabelCell(int column, int row) {
+    if (column == m_options.hoveredColumn && row == m_options.hoveredRow)
+        return;
+    m_options.hoveredColumn = column;
+    m_options.hoveredRow = row;
+    if (m_options.labelMode != 0)
+        update();
+}
+
+// ---- layout ---------------------------------------------------------------------------------
+
+void BoardView::setOuterMargins(int top, int bottom) {
+    m_layout.setOuterMargins(top, bottom);
+    layoutBoard();
+    update();
+}
+
+BoardLayout::Fit BoardView::fittedSize(bool shrink) const {
+    BoardLayout probe = m_layout;
+    QWidget* top = window();
+    const QSize others = top->size() - size();
+    const QSize frame = top->frameGeometry().size() - top->size();
+    QSize maximum;
+    if (const QScreen* where = top->screen())
+        maximum = where->availableGeometry().size() - frame - others;
+    return probe.fitToLevel(shrink, size(), maximum, m_autoEnlarge);
+}
+
+void BoardView::fitWindowToLevel(bool shrink) {
+    if (!m_layout.isActive())
+        return;
+    const BoardLayout::Fit fit = fittedSize(shrink);
+    if (fit.resize) {
+        QWidget* top = window();
+        top->resize(top->size() - size() + fit.size);
+    }
+    layoutBoard();
+}
+
+void BoardView::followSelection(int cell, bool force, bool centre) {
+    if (!force && m_state.mode == DrawState::kIdle)
+        return;
+    if (m_board.isEmpty() || cell < 0 || static_cast<std::size_t>(cell) >= m_board.cells.size())
+        return;
+    const int column = cell % m_board.width;
+    const int row = cell / m_board.width;
+    repaintCell(column, row);
+    if (m_followSuspended || !m_follow)
+        return;
+    const std::optional<int> newColumn = m_layout.followColumn(column, centre);
+    const std::optional<int> newRow = m_layout.followRow(row, centre);
+    if (newColumn || newRow)
+        applyScroll(newColumn.value_or(m_layout.scrollColumn()),
+                    newRow.value_or(m_layout.scrollRow()));
+}
+
+void BoardView::repaintCell(int column, int row) {
+    if (m_layout.isActive())
+        update(m_layout.cellRect(column, row));
+}
+
+void BoardView::repaintBoard() {
+    if (m_layout.isActive())
+        update(m_layout.innerBoardRect());
+}
+
+void BoardView::applyScroll(int column, int row) {
+    const bool moved = m_layout.scrollColumnsTo(column) | m_layout.scrollRowsTo(row);
+    m_settingBars = true;
+    m_columnsBar->setValue(m_layout.scrollColumn());
+    m_rowsBar->setValue(m_layout.scrollRow());
+    m_settingBars = false;
+    if (moved) {
+        update();
+        emit scrolled(m_layout.scrollColumn(), m_layout.scrollRow());
+    }
+}
+
+void BoardView::layoutBoard() {
+    m_layout.layoutBoard(size());
+    placeBars();
+}
+
+void BoardView::placeBars() {
+    // The bars lie inside the margins they add: the horizontal one along the bottom of the
+    // board area, the vertical one down its right side, the "." box in the corner between.
+    const bool columns = m_layout.horizontalBarShown();
+    const bool rows = m_layout.verticalBarShown();
+    const int w = width();
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int top = m_layout.outerTop();
+    const int bottom = height() - m_layout.outerBottom();
+    m_settingBars = true;
+    if (columns) {
+        const int page = m_layout.pageColumns();
+        m_columnsBar->setRange(0, std::max(m_layout.boardWidth() - 2 - page, 0));
+        m_columnsBar->setPageStep(std::max(page, 1));
+        m_columnsBar->setValue(m_layout.scrollColumn());
+        m_columnsBar->setGeometry(0, bottom - extent, w - extent, extent);
+    }
+    if (rows) {
+        const int page = m_layout.pageRows();
+        m_rowsBar->setRange(0, std::max(m_layout.boardHeight() - 2 - page, 0));
+        m_rowsBar->setPageStep(std::max(page, 1));
+        m_rowsBar->setValue(m_layout.scrollRow());
+        m_rowsBar->setGeometry(w - extent, top, extent, std::max(bottom - extent - top, 0));
+    }
+    m_settingBars = false;
+    m_columnsBar->setVisible(columns);
+    m_rowsBar->setVisible(rows);
+    if (columns || rows) {
+        m_followBox->setGeometry(w - extent, bottom - extent, extent, extent);
+        m_followBox->setChecked(m_follow && !m_followSuspended);
+    }
+    m_followBox->setVisible(columns || rows);
+}
+
+void BoardView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutBoard();
+}
+
+QSize BoardView::sizeHint() const {
+    if (!m_layout.isActive())
+        return {400, 300};
+    return {m_layout.tileSize() * (m_layout.boardWidth() - 2) + m_layout.leftMargin(),
+            m_layout.tileSize() * (m_layout.boardHeight() - 2) + m_layout.topMargin()};
+}
+
+// ---- painting -------------------------------------------------------------------------------
+
+RenderOptions BoardView::renderOptions() const {
+    RenderOptions options = m_options;
+    options.palette = palette();
+    options.phase = m_phase;
+    return options;
+}
+
+void BoardView::paintEvent(QPaintEvent* event) {
+    reloadForRatio();
+    QPainter painter(this);
+    const QRect clip = event->rect();
+    const Skin* current = skin();
+    if (m_board.isEmpty() || current == nullptr || !m_layout.isActive()) {
+        painter.fillRect(clip, palette().color(QPalette::Window));
+        return;
+    }
+    // What the board and the label strips do not cover: the owner's margins and the corners.
+    QRegion rest(clip);
+    rest -= m_layout.boardArea(size());
+    if (m_options.labelMode != 0)
+        rest -= QRect(0, m_layout.topMargin() - BoardLayout::kLabelStrip, width(), height());
+    for (const QRect& r : rest)
+        painter.fillRect(r, palette().color(QPalette::Window));
+    if (BoardPainter::paint(painter, clip, size(), m_board, m_state, *current, m_layout,
+                            renderOptions()))
+        m_phase = (m_phase + 1) & 3;
+}
+
+} // namespace tek

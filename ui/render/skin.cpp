@@ -1,0 +1,337 @@
+// Skin: reading and checking skin bitmaps, the tile table, the quadrant split and grid dots.
+#include "ui/render/skin.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <cstdlib>
+
+// The built-in skin lives in a resource of this static library; it must be registered by name.
+static void registerSkinResources() {
+    Q_INIT_RESOURCE(skins);
+}
+
+namespace tek {
+
+namespace {
+
+constexpr int kTilesAcross = 4;
+constexpr int kCornerPieceRows = 8;
+constexpr int kWallShapeMinRows = 10;
+
+// Tile places shared by both layouts (tile numbers 17..22, 40, 41).
+void fillCommonPlaces(std::array<QPoint, kTileCount>& places) {
+    places[kTileBox] = {2, 0};
+    places[kTileBoxOnTarget] = {2, 1};
+    places[kTileMan] = {1, 0};
+    places[kTileManOnTarget] = {1, 1};
+    places[kTileFloor] = {0, 0};
+    places[kTileTarget] = {0, 1};
+    places[kTileStuckBox] = {3, 0};
+    places[kTileStuckBoxOnTarget] = {3, 1};
+}
+
+void fillFrames(std::array<QPoint, kTileCount>& places, int manRow, int boxRow) {
+    for (int frame = 0; frame < 4; ++frame) {
+        places[kTileManFrames + frame] = {frame, manRow};
+        places[kTileManOnTargetFrames + frame] = {frame, manRow + 1};
+        places[kTileBoxFrames + frame] = {frame, boxRow};
+        places[kTileBoxOnTargetFrames + frame] = {frame, boxRow + 1};
+    }
+}
+
+// Skin column by horizontal wall neighbours and skin row by vertical ones.
+int wallShapeColumn(bool left, bool right) {
+    if (left && right)
+        return 1;
+    if (left)
+        return 2;
+    return right ? 0 : 3;
+}
+int wallShapeRow(bool up, bool down) {
+    if (up && down)
+        return 3;
+    if (up)
+        return 4;
+    return down ? 2 : 5;
+}
+
+// Corner code 0..7 to one of the five corner-piece tiles.
+constexpr std::array<int, 8> kPieceOfCode = {0, 0, 1, 1, 2, 2, 3, 4};
+constexpr std::array<int, 5> kTileOfPiece = {0, 2, 4, 6, 7};
+
+QString refusal(QString* why, const QString& text) {
+    if (why != nullptr)
+        *why = text;
+    return text;
+}
+
+quint32 little(const QByteArray& bytes, int at, int size) {
+    quint32 value = 0;
+    for (int k = size - 1; k >= 0; --k)
+        value = value << 8 | static_cast<quint8>(bytes[at + k]);
+    return value;
+}
+
+// An uncompressed BMP must hold all the pixel rows its header announces; the image reader
+// would fill a cut file with black instead of failing.
+bool isCutShort(const QByteArray& bytes) {
+    constexpr int kHeaderBytes = 14 + 40;
+    if (bytes.size() < kHeaderBytes || little(bytes, 14, 4) < 40)
+        return false; // the reader decides
+    const quint32 compression = little(bytes, 30, 4);
+    if (compression != 0 && compression != 3)
+        return false; // run-length data has no fixed size
+    const qint64 width = static_cast<qint32>(little(bytes, 18, 4));
+    const qint64 height = static_cast<qint32>(little(bytes, 22, 4));
+    const qint64 bits = little(bytes, 28, 2);
+    const qint64 rowBytes = (std::abs(width) * bits + 31) / 32 * 4;
+    const qint64 needed = static_cast<qint64>(little(bytes, 10, 4)) + rowBytes * std::abs(height);
+    return bytes.size() < needed;
+}
+
+QImage readBmp(const QString& path, QString* why) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refusal(why, QStringLiteral("%1: cannot be opened (%2)").arg(path, file.errorString()));
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (isCutShort(bytes)) {
+        refusal(why, QStringLiteral("%1: not a whole BMP file (cut short)").arg(path));
+        return {};
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    reader.setDecideFormatFromContent(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        refusal(why, QStringLiteral("%1: not a readable BMP (%2)").arg(path, reader.errorString()));
+    return image;
+}
+
+} // namespace
+
+std::vector<int> Skin::gridDotOffsets(int tileSize) {
+    std::vector<int> offsets;
+    if (tileSize < 6)
+        return offsets;
+    int step = tileSize / 4;
+    int reach = 4;
+    if (step <= 3) {
+        reach = 2;
+        step = tileSize / 2;
+    } else if (step == 4) {
+        reach = 3;
+        step = tileSize / 3;
+    } else if (tileSize % 4 != 0 && tileSize % 5 == 0) {
+        reach = 5;
+        step = tileSize / 5;
+    }
+    for (int k = 0; k + reach < tileSize; k += step)
+        offsets.push_back(k);
+    return offsets;
+}
+
+std::unique_ptr<Skin> Skin::fromFile(const QString& path, qreal devicePixelRatio, QString* why) {
+    const QImage image = readBmp(path, why);
+    if (image.isNull())
+        return nullptr;
+    QImage hiRes;
+    if (devicePixelRatio > 1.0) {
+        const QFileInfo info(path);
+        const QString twice = info.path() + QLatin1Char('/') + info.completeBaseName() +
+                              QStringLiteral("@2x.") + info.suffix();
+        if (QFileInfo::exists(twice))
+            hiRes = readBmp(twice, nullptr);
+    }
+    return fromImage(image, hiRes, why);
+}
+
+std::unique_ptr<Skin> Skin::fromImage(const QImage& image, const QImage& hiRes, QString* why) {
+    std::unique_ptr<Skin> skin(new Skin);
+    if (!skin->setUp(image, hiRes, why))
+        return nullptr;
+    return skin;
+}
+
+std::unique_ptr<Skin> Skin::builtIn(qreal devicePixelRatio) {
+    registerSkinResources();
+    const QString base = QStringLiteral(":/tekamora/skin_builtin");
+    QImage hiRes;
+    if (devicePixelRatio > 1.0)
+        hiRes = readBmp(base + QStringLiteral("@2x.bmp"), nullptr);
+    return fromImage(readBmp(base + QStringLiteral(".bmp"), nullptr), hiRes, nullptr);
+}
+
+bool Skin::setUp(const QImage& image, const QImage& hiRes, QString* why) {
+    if (image.isNull()) {
+        refusal(why, QStringLiteral("empty image"));
+        return false;
+    }
+    if (image.width() < kTilesAcross) {
+        refusal(why, QStringLiteral("narrower than 4 pixels"));
+        return false;
+    }
+    m_image = image;
+    m_tile = image.width() / kTilesAcross;
+    const int rows = image.height() / m_tile;
+    m_layout = rows == kCornerPieceRows ? SkinLayout::CornerPieces : SkinLayout::WallShapes;
+    if (m_layout == SkinLayout::WallShapes && rows < kWallShapeMinRows) {
+        refusal(why, QStringLiteral("wall-shape skin shorter than 10 tiles"));
+        return false;
+    }
+
+    fillCommonPlaces(m_places);
+    if (m_layout == SkinLayout::CornerPieces) {
+        m_places[0] = m_places[1] = {1, 3};
+        m_places[2] = m_places[3] = {0, 3};
+        m_places[4] = m_places[5] = {1, 2};
+        m_places[6] = {0, 2};
+        m_places[7] = {2, 2};
+        m_places[kTileSample] = {3, 3};
+        m_places[kTileOutside] = {3, 2};
+        fillFrames(m_places, 4, 6);
+    } else {
+        // Wall shape = 1 + up + 2 down + 4 left + 8 right.
+        for (int mask = 0; mask < 16; ++mask) {
+            m_places[static_cast<std::size_t>(mask + 1)] = {
+                wallShapeColumn((mask & 4) != 0, (mask & 8) != 0),
+                wallShapeRow((mask & 1) != 0, (mask & 2) != 0)};
+        }
+        m_places[kTileOutside] = {0, 0};
+        fillFrames(m_places, 6, 8);
+    }
+
+    const int half = m_tile / 2;
+    m_floorColour = QColor::fromRgb(m_image.pixel(half, half));
+    m_splitColumn = m_splitRow = half;
+    if (m_layout == SkinLayout::CornerPieces)
+        findSplit();
+
+    const bool twice = !hiRes.isNull() && hiRes.width() == 2 * image.width() &&
+                       hiRes.height() == 2 * image.height();
+    m_scale = twice ? 2 : 1;
+    prepareCopies(twice ? hiRes : image);
+    m_walls.assign(5 * 5 * 5 * 5 * 2, QPixmap());
+    return true;
+}
+
+void Skin::findSplit() {
+    const int x0 = 3 * m_tile;
+    const int y0 = 3 * m_tile;
+    const QRgb reference = m_image.pixel(x0, y0);
+    m_reference = QColor::fromRgb(reference);
+    int column = 0;
+    int row = 0;
+    for (int k = 1; k < m_tile && column == 0; ++k) {
+        if (m_image.pixel(x0 + k, y0) != reference)
+            column = k;
+    }
+    for (int k = 1; k < m_tile && row == 0; ++k) {
+        if (m_image.pixel(x0, y0 + k) != reference)
+            row = k;
+    }
+    m_sampleHasSplit = column != 0;
+    if (m_sampleHasSplit) {
+        m_splitColumn = column;
+        m_splitRow = row;
+    }
+    for (int number = kTileCount - 1; number >= 0; --number) {
+        if ((number >= 7 && number <= kTileSample) || number == kTileOutside)
+            continue;
+        bool dots = true;
+        if (m_sampleHasSplit) {
+            const QPoint place = m_places[static_cast<std::size_t>(number)];
+            const int x = x0 + place.x() + 1;
+            const int y = y0 + place.y() + 1;
+            dots = x < m_image.width() && y < m_image.height() && m_image.pixel(x, y) == reference;
+        }
+        m_gridTiles[static_cast<std::size_t>(number)] = dots;
+    }
+}
+
+QRect Skin::sourceRect(int number) const {
+    const QPoint place = m_places[static_cast<std::size_t>(number)];
+    const int side = m_tile * m_scale;
+    return {place.x() * side, place.y() * side, side, side};
+}
+
+void Skin::prepareCopies(const QImage& drawing) {
+    // Whole tiles only; skins are opaque.
+    const int side = m_tile * m_scale;
+    const int rows = m_image.height() / m_tile;
+    QImage plain =
+        drawing.copy(0, 0, kTilesAcross * side, rows * side).convertToFormat(QImage::Format_RGB32);
+    m_plain = QPixmap::fromImage(plain);
+    if (m_layout != SkinLayout::CornerPieces) {
+        m_grid = m_plain;
+        return;
+    }
+    QImage grid = plain;
+    const std::vector<int> offsets = gridDotOffsets(m_tile);
+    const QRgb colour = m_reference.rgb();
+    auto dot = [&](int x, int y) {
+        for (int dy = 0; dy < m_scale; ++dy) {
+            for (int dx = 0; dx < m_scale; ++dx)
+                grid.setPixel(x * m_scale + dx, y * m_scale + dy, colour);
+        }
+    };
+    for (int number = kTileCount - 1; number >= 0; --number) {
+        if ((number >= 7 && number <= kTileSample) || number == kTileOutside)
+            continue;
+        if (!m_gridTiles[static_cast<std::size_t>(number)] || number == 1 || number == 2 ||
+            number == 4)
+            continue;
+        const QPoint place = m_places[static_cast<std::size_t>(number)] * m_tile;
+        const bool top = number != 3 && number != 6;
+        const bool left = number != 5 && number != 6;
+        if (number == 6) {
+            dot(place.x(), place.y());
+            continue;
+        }
+        for (int k : offsets) {
+            if (top)
+                dot(place.x() + k, place.y());
+            if (left)
+                dot(place.x(), place.y() + k);
+        }
+    }
+    m_grid = QPixmap::fromImage(grid);
+}
+
+const QPixmap& Skin::cornerWall(const std::array<int, 4>& codes, bool grid) const {
+    int key = 0;
+    for (int code : codes)
+        key = key * 5 + kPieceOfCode[static_cast<std::size_t>(code & 7)];
+    key = key * 2 + (grid ? 1 : 0);
+    QPixmap& wall = m_walls[static_cast<std::size_t>(key)];
+    if (!wall.isNull())
+        return wall;
+    const int s = m_scale;
+    const int t = m_tile;
+    const int c = m_splitColumn;
+    const int b = m_splitRow;
+    const std::array<QRect, 4> quadrants = {QRect(0, 0, c, b), QRect(c, 0, t - c, b),
+                                            QRect(0, b, c, t - b), QRect(c, b, t - c, t - b)};
+    wall = QPixmap(t * s, t * s);
+    QPainter painter(&wall);
+    const QPixmap& source = grid ? m_grid : m_plain;
+    for (std::size_t corner = 0; corner < 4; ++corner) {
+        const QRect q = quadrants[corner];
+        if (q.isEmpty())
+            continue;
+        const int tile = kTileOfPiece[static_cast<std::size_t>(
+            kPieceOfCode[static_cast<std::size_t>(codes[corner] & 7)])];
+        const QPoint place = m_places[static_cast<std::size_t>(tile)] * (t * s);
+        const QRect device(q.x() * s, q.y() * s, q.width() * s, q.height() * s);
+        painter.drawPixmap(device.topLeft(), source, device.translated(place));
+    }
+    return wall;
+}
+
+} // namespace tek
