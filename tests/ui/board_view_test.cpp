@@ -478,6 +478,43 @@ private slots:
         QCOMPARE(layout.scrollColumn(), 0);
     }
 
+    void drivesTheOwnersScrollBars() {
+        std::vector<std::string> lines = {std::string(60, '#'), "#@$." + std::string(55, ' ') + "#",
+                                          std::string(60, '#')};
+        Board board(lines);
+        QWidget owner;
+        QScrollBar columns(Qt::Horizontal, &owner);
+        QScrollBar rows(Qt::Vertical, &owner);
+        QToolButton follow(&owner);
+        BoardView view(&owner);
+        view.useControls(&columns, &rows, &follow);
+        QVERIFY(view.findChild<QToolButton*>(QStringLiteral("1061")) == nullptr);
+        view.resize(200, 100);
+        view.showLevel(board.play.get()); // built-in skin, 20 pixels
+        QCOMPARE(view.tileSize(), 20);
+        QVERIFY(!columns.isHidden());
+        QVERIFY(rows.isHidden());
+        QVERIFY(!follow.isHidden());
+        QVERIFY(follow.isChecked());
+        const int page = view.boardLayout().pageColumns();
+        QCOMPARE(page, 200 / 20);
+        QCOMPARE(columns.maximum(), 60 - page);
+        QCOMPARE(columns.pageStep(), page);
+        columns.setValue(7);
+        QCOMPARE(view.boardLayout().scrollColumn(), 7);
+        columns.triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QVERIFY(view.isFollowSuspended());
+        QVERIFY(!follow.isChecked());
+        QSignalSpy toggled(&view, &BoardView::followToggled);
+        follow.click();
+        QCOMPARE(toggled.count(), 1);
+        QVERIFY(!view.isFollowSuspended());
+        // Back to the view's own controls.
+        view.useControls(nullptr, nullptr, nullptr);
+        QVERIFY(view.findChild<QToolButton*>(QStringLiteral("1061")) != nullptr);
+        QVERIFY(!columns.isHidden()); // the owner's bar is left alone
+    }
+
     void sharpAtDevicePixelRatioTwo() {
         // The @2x floor has a one-device-pixel checker that scaling would blur.
         QImage twice = flatSkin(20, 8);

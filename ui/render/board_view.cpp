@@ -17,42 +17,73 @@ BoardView::BoardView(QWidget* parent) : QWidget(parent) {
     // Every pixel is painted by paintEvent, so Qt need not erase first (no flicker on moves).
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(10, 10);
-    m_columnsBar = new QScrollBar(Qt::Horizontal, this);
-    m_rowsBar = new QScrollBar(Qt::Vertical, this);
-    m_followBox = new QToolButton(this);
-    m_followBox->setObjectName(QStringLiteral("1061"));
-    m_followBox->setText(QStringLiteral("."));
-    m_followBox->setCheckable(true);
-    m_followBox->setFocusPolicy(Qt::NoFocus);
-    for (QScrollBar* bar : {m_columnsBar, m_rowsBar}) {
-        bar->setFocusPolicy(Qt::NoFocus);
-        bar->setSingleStep(1);
-        bar->hide();
-        // Any scroll the user makes himself stops following until the "." box or a new mode.
-        connect(bar, &QAbstractSlider::actionTriggered, this, [this](int) {
-            if (m_settingBars)
-                return;
-            m_followSuspended = true;
-            if (m_follow)
-                m_followBox->setChecked(false);
-        });
-        connect(bar, &QAbstractSlider::valueChanged, this, [this](int) {
-            if (!m_settingBars)
-                applyScroll(m_columnsBar->value(), m_rowsBar->value());
-        });
-    }
-    m_followBox->hide();
-    connect(m_followBox, &QToolButton::clicked, this, [this](bool checked) {
-        m_follow = checked;
-        m_followSuspended = false;
-        emit followToggled(checked);
-    });
+    makeOwnControls();
+    linkControls();
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     m_layout.setScrollBarExtents(extent, extent);
     m_options.palette = palette();
 }
 
 BoardView::~BoardView() = default;
+
+void BoardView::linkControls() {
+    for (const QMetaObject::Connection& link : m_controlLinks)
+        disconnect(link);
+    m_controlLinks.clear();
+    for (QScrollBar* bar : {m_columnsBar, m_rowsBar}) {
+        bar->setSingleStep(1);
+        bar->hide();
+        // Any scroll the user makes himself stops following until the "." box or a new mode.
+        m_controlLinks.push_back(connect(bar, &QAbstractSlider::actionTriggered, this, [this](int) {
+            if (m_settingBars)
+                return;
+            m_followSuspended = true;
+            if (m_follow)
+                m_followBox->setChecked(false);
+        }));
+        m_controlLinks.push_back(connect(bar, &QAbstractSlider::valueChanged, this, [this](int) {
+            if (!m_settingBars)
+                applyScroll(m_columnsBar->value(), m_rowsBar->value());
+        }));
+    }
+    m_followBox->setCheckable(true);
+    m_followBox->hide();
+    m_controlLinks.push_back(
+        connect(m_followBox, &QAbstractButton::clicked, this, [this](bool checked) {
+            m_follow = checked;
+            m_followSuspended = false;
+            emit followToggled(checked);
+        }));
+}
+
+void BoardView::makeOwnControls() {
+    m_ownColumns = std::make_unique<QScrollBar>(Qt::Horizontal, this);
+    m_ownRows = std::make_unique<QScrollBar>(Qt::Vertical, this);
+    m_ownBox = std::make_unique<QToolButton>(this);
+    m_ownBox->setObjectName(QStringLiteral("1061"));
+    m_ownBox->setText(QStringLiteral("."));
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{m_ownColumns.get(), m_ownRows.get(), m_ownBox.get()})
+        widget->setFocusPolicy(Qt::NoFocus);
+    m_columnsBar = m_ownColumns.get();
+    m_rowsBar = m_ownRows.get();
+    m_followBox = m_ownBox.get();
+}
+
+void BoardView::useControls(QScrollBar* columns, QScrollBar* rows, QAbstractButton* follow) {
+    m_ownColumns.reset();
+    m_ownRows.reset();
+    m_ownBox.reset();
+    if (columns == nullptr || rows == nullptr || follow == nullptr) {
+        makeOwnControls();
+    } else {
+        m_columnsBar = columns;
+        m_rowsBar = rows;
+        m_followBox = follow;
+    }
+    linkControls();
+    layoutBoard();
+}
 
 // ---- the level ------------------------------------------------------------------------------
 
@@ -296,20 +327,23 @@ void BoardView::placeBars() {
         m_columnsBar->setRange(0, std::max(m_layout.boardWidth() - 2 - page, 0));
         m_columnsBar->setPageStep(std::max(page, 1));
         m_columnsBar->setValue(m_layout.scrollColumn());
-        m_columnsBar->setGeometry(0, bottom - extent, w - extent, extent);
+        if (m_ownBox)
+            m_columnsBar->setGeometry(0, bottom - extent, w - extent, extent);
     }
     if (rows) {
         const int page = m_layout.pageRows();
         m_rowsBar->setRange(0, std::max(m_layout.boardHeight() - 2 - page, 0));
         m_rowsBar->setPageStep(std::max(page, 1));
         m_rowsBar->setValue(m_layout.scrollRow());
-        m_rowsBar->setGeometry(w - extent, top, extent, std::max(bottom - extent - top, 0));
+        if (m_ownBox)
+            m_rowsBar->setGeometry(w - extent, top, extent, std::max(bottom - extent - top, 0));
     }
     m_settingBars = false;
     m_columnsBar->setVisible(columns);
     m_rowsBar->setVisible(rows);
     if (columns || rows) {
-        m_followBox->setGeometry(w - extent, bottom - extent, extent, extent);
+        if (m_ownBox)
+            m_followBox->setGeometry(w - extent, bottom - extent, extent, extent);
         m_followBox->setChecked(m_follow && !m_followSuspended);
     }
     m_followBox->setVisible(columns || rows);

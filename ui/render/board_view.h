@@ -26,8 +26,10 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 class QScrollBar;
+class QAbstractButton;
 class QToolButton;
 
 namespace tek {
@@ -112,10 +114,16 @@ public:
     std::optional<QPoint> cellAt(QPoint point) const { return m_layout.cellAt(point, size()); }
     QRect cellRect(int column, int row) const { return m_layout.cellRect(column, row); }
     const BoardLayout& boardLayout() const { return m_layout; }
+    // Drive the owner's scroll bars and "." box instead of the view's own (which are then
+    // removed). The view sets their range, page, position, check state and visibility and
+    // listens to them; the owner places them where the margins leave room (the horizontal bar
+    // along the bottom of the view, the vertical bar down its right side, the box in the
+    // corner). The widgets must outlive the view or be handed back with nulls.
+    void useControls(QScrollBar* columns, QScrollBar* rows, QAbstractButton* follow);
     QScrollBar* horizontalBar() const { return m_columnsBar; }
     QScrollBar* verticalBar() const { return m_rowsBar; }
-    // The "." box (object name "1061").
-    QToolButton* followBox() const { return m_followBox; }
+    // The "." box (object name "1061" when it is the view's own).
+    QAbstractButton* followBox() const { return m_followBox; }
 
     QSize sizeHint() const override;
 
@@ -135,6 +143,8 @@ private:
     void applyScroll(int column, int row);
     RenderOptions renderOptions() const;
     void reloadForRatio();
+    void linkControls();
+    void makeOwnControls();
 
     BoardSnapshot m_board;
     DrawState m_state;
@@ -158,7 +168,12 @@ private:
 
     QScrollBar* m_columnsBar = nullptr;
     QScrollBar* m_rowsBar = nullptr;
-    QToolButton* m_followBox = nullptr;
+    QAbstractButton* m_followBox = nullptr;
+    // The view's own bars and box, while the owner has not given its own (children of the view).
+    std::unique_ptr<QScrollBar> m_ownColumns;
+    std::unique_ptr<QScrollBar> m_ownRows;
+    std::unique_ptr<QToolButton> m_ownBox;
+    std::vector<QMetaObject::Connection> m_controlLinks;
 };
 
 } // namespace tek

@@ -153,7 +153,7 @@ std::unique_ptr<Skin> Skin::fromFile(const QString& path, qreal devicePixelRatio
 }
 
 std::unique_ptr<Skin> Skin::fromImage(const QImage& image, const QImage& hiRes, QString* why) {
-    std::unique_ptr<Skin> skin(new Skin);
+    auto skin = std::make_unique<Skin>(Key{});
     if (!skin->setUp(image, hiRes, why))
         return nullptr;
     return skin;

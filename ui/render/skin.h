@@ -111,8 +111,13 @@ public:
     // the plain copy. Built on first use and kept.
     const QPixmap& cornerWall(const std::array<int, 4>& codes, bool grid) const;
 
+    // Only the factories above make skins.
+    struct Key {
+        explicit Key() = default;
+    };
+    explicit Skin(Key) {}
+
 private:
-    Skin() = default;
     bool setUp(const QImage& image, const QImage& hiRes, QString* why);
     void findSplit();
     void prepareCopies(const QImage& drawing);
