@@ -15,7 +15,16 @@ void printHelp(std::ostream& out) {
            "Commands:\n";
     for (const Command& c : commands())
         out << "  " << c.usage << "\n      " << c.summary << "\n";
-    out << "  --help\n      Shows this text.\n";
+    out << "  --help\n      Shows this text.\n"
+           "\n"
+           "Exit codes:\n"
+           "  0   done\n"
+           "  1   done, and the result is negative: a file without levels, a damaged database,\n"
+           "      solutions that do not solve their levels (each command says which apply)\n"
+           "  2   a file cannot be opened or is not of the kind the command needs\n"
+           "  3   db import, convert: solutions that could not be stored (the database stayed\n"
+           "      locked by another process, or could not be written)\n"
+           "  64  bad command line\n";
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // tekamora-cli db: imports solutions into a player database, dumps it, checks it, sets keep limits.
 #include "cli/commands.h"
 
-#include "core/level_list_reader.h"
 #include "core/prompter.h"
 #include "persist/block_check.h"
 #include "persist/file_stream.h"
 #include "persist/solution_database.h"
+#include "persist/solution_import.h"
 #include "persist/text_registry.h"
 
 #include <array>
@@ -19,6 +19,10 @@ namespace tek::cli {
 
 namespace {
 
+// Exit codes (listed in tekamora-cli --help).
+constexpr int kProblem = 1;    // a file without levels, a damaged database
+constexpr int kCannotOpen = 2; // DB or FILE cannot be opened
+constexpr int kNotStored = 3;  // import: solutions that could not be stored
 constexpr int kUsage = 64;
 constexpr int kBestPushSetting = 40; // BestPushN .. BestStepN are 40 .. 44
 constexpr int kPushAddsMoveSetting = 7;
@@ -54,77 +58,40 @@ KeepLimits storedLimits(SolutionDatabase& db) {
     return limits;
 }
 
-// Saving with the default saving rules: no single-box levels, boxes must equal targets.
-SaveResult saveWithRules(SolutionDatabase& db, Level& level, const std::string& moves,
-                         const KeepLimits& limits) {
-    Level& origin = *level.origin();
-    if (origin.boxCount() <= 1)
-        return SaveResult::Ignored;
-    if (level.boxCount() != level.targetCount())
-        return SaveResult::Ignored;
-    RecordingPrompter silent;
-    Solution solution;
-    if (!origin.storeSolution(solution, moves, 0, true, silent))
-        return SaveResult::Failed;
-    return db.saveSolution(origin, limits, std::move(solution));
-}
+// Prints each failing solution on `out` and goes on with the import (OK).
+class ImportPrompter : public Prompter {
+public:
+    explicit ImportPrompter(std::ostream& out) : m_out(out) {}
+    void message(std::string_view text) override { m_out << text << "\n"; }
+    Answer ask(std::string_view text, Buttons) override {
+        m_out << text << "\n";
+        return Answer::Yes;
+    }
+
+private:
+    std::ostream& m_out;
+};
 
 int runImport(const Args& args, std::ostream& out, std::ostream& err) {
     FileStream input;
     if (!input.open(args[1], FileStream::kOpenExisting | FileStream::kRead)) {
         err << "Can not open file <" << args[1] << ">\n";
-        return 2;
+        return kCannotOpen;
     }
     SolutionDatabase db;
     if (!reportOpen(openDatabase(args[0], true, db), args[0], err))
-        return 2;
+        return kCannotOpen;
     db.setPushAddsMove(db.getNumber(kPushAddsMoveSetting, 1) != 0);
-    const KeepLimits limits = storedLimits(db);
-    const LevelList list = readLevelList(input, true);
-    int levels = 0;
-    int solutions = 0;
-    int solvedLevels = 0;
-    for (const std::unique_ptr<Level>& slot : list.levels) {
-        if (!slot || slot->width() == 0 || slot->height() == 0)
-            continue;
-        Level& level = *slot;
-        ++levels;
-        level.normalize();
-        bool counted = false;
-        const std::vector<std::string>& texts = level.readSolutions();
-        const std::vector<int>& lines = level.readSolutionLines();
-        for (std::size_t i = texts.size(); i-- > 0;) {
-            std::string moves = texts[i];
-            if (!level.replay(moves, nullptr, 0)) {
-                const int line = i < lines.size() ? lines[i] : 0;
-                out << formatText(TextKey::ErrorInSolution,
-                                  "Error in solution (line %1%) for level starting at line %2%",
-                                  {std::to_string(line), std::to_string(level.firstLine())})
-                    << "\n";
-                continue;
-            }
-            ++solutions;
-            if (!counted) {
-                counted = true;
-                ++solvedLevels;
-            }
-            saveWithRules(db, level, texts[i], limits);
-        }
+    ImportOptions options;
+    options.limits = storedLimits(db);
+    ImportPrompter prompter(out);
+    const ImportResult result = importSolutions(input, db, options, prompter);
+    if (result.levels == 0) {
+        err << importResultText(result) << "\n";
+        return kProblem;
     }
-    if (levels == 0) {
-        err << formatText(TextKey::NoLevels,
-                          "No levels!!!\nPlease use only a file created by Tekamora export!\nTo "
-                          "import a 'solution to a single level' please use copy/paste.",
-                          {})
-            << "\n";
-        return 1;
-    }
-    out << formatText(
-               TextKey::ImportedResult,
-               "Total %1% levels in a file. Imported %2% solutions for %3% levels!",
-               {std::to_string(levels), std::to_string(solutions), std::to_string(solvedLevels)})
-        << "\n";
-    return 0;
+    (result.isComplete() ? out : err) << importResultText(result) << "\n";
+    return result.isComplete() ? 0 : kNotStored;
 }
 
 // Collects the dump in memory and writes it to `out`.
@@ -150,11 +117,11 @@ private:
 int runDump(const Args& args, std::ostream& out, std::ostream& err) {
     SolutionDatabase db;
     if (!reportOpen(openDatabase(args[0], false, db), args[0], err))
-        return 2;
+        return kCannotOpen;
     OstreamWriter writer(out);
     if (Status st = db.dumpAll(writer, true); !st) {
         err << "dump incomplete: " << st.message() << "\n";
-        return 1;
+        return kProblem;
     }
     return 0;
 }
@@ -162,7 +129,7 @@ int runDump(const Args& args, std::ostream& out, std::ostream& err) {
 int runCheck(const Args& args, std::ostream& out, std::ostream& err) {
     SolutionDatabase db;
     if (!reportOpen(openDatabase(args[0], false, db), args[0], err))
-        return 2;
+        return kCannotOpen;
     CheckReport report;
     db.check(report);
     for (const std::string& e : report.errors())
@@ -171,7 +138,7 @@ int runCheck(const Args& args, std::ostream& out, std::ostream& err) {
         out << "warning: " << w << "\n";
     out << (report.ok() ? "ok" : "damaged") << ": " << report.errors().size() << " errors, "
         << report.warnings().size() << " warnings\n";
-    return report.ok() ? 0 : 1;
+    return report.ok() ? 0 : kProblem;
 }
 
 bool parseLimit(const std::string& text, int& value) {
@@ -191,14 +158,14 @@ int runLimits(const Args& args, std::ostream& out, std::ostream& err) {
     }
     SolutionDatabase db;
     if (!reportOpen(openDatabase(args[0], true, db), args[0], err))
-        return 2;
+        return kCannotOpen;
     for (int m = 0; m < kMetricCount; ++m)
         db.setNumber(kBestPushSetting + m, values[static_cast<std::size_t>(m)]);
     const KeepLimits stored = storedLimits(db);
     for (int m = 0; m < kMetricCount; ++m) {
         if (stored.best[static_cast<std::size_t>(m)] != values[static_cast<std::size_t>(m)]) {
             err << "the keep limits could not be written\n";
-            return 1;
+            return kProblem;
         }
     }
     out << "BestPushN " << values[0] << ", BestMoveN " << values[1] << ", BestInlnN " << values[2]
@@ -226,12 +193,17 @@ int runDb(const Args& args, std::ostream& out, std::ostream& err) {
 
 Command dbCommand() {
     return {"db", "db import DB FILE | db dump DB | db check DB | db limits DB P M I C S",
-            "Player database. import: saves every solution of FILE that replays into DB "
-            "(created when missing) under DB's keep limits and prints the import result; "
-            "dump: every stored level with hash code, positions and solutions; check: walks "
-            "every tree, record and block, prints errors and warnings, exit 0 only when there "
-            "is no error; limits: sets the keep limits for pushes, moves, inlines, changes and "
-            "steps (0 to 10000). Exit 2 when DB or FILE cannot be opened, 64 for bad arguments.",
+            "Player database. import: saves every solution of FILE that solves its level into "
+            "DB (created when missing) under DB's keep limits, with the default saving rules "
+            "(no single-box levels, boxes must equal targets), waiting for other processes "
+            "saving into DB; prints each solution that does not solve its level and the "
+            "import result; dump: every stored level with hash code, positions and solutions; "
+            "check: walks every tree, record and block, prints errors and warnings, exit 0 "
+            "only when there is no error; limits: sets the keep limits for pushes, moves, "
+            "inlines, changes and steps (0 to 10000). Exit 1 for a FILE without levels or a "
+            "damaged DB, 2 when DB or FILE cannot be opened, 3 when solutions could not be "
+            "stored (DB stayed locked by another process, or could not be written), 64 for bad "
+            "arguments.",
             runDb};
 }
 

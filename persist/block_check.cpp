@@ -31,7 +31,8 @@ bool BlockBitmap::isMarked(std::uint32_t position) const {
            m_bits[position / kBlockAlign];
 }
 
-void scanBlocks(BlockStore& store, const BlockBitmap& reached, CheckReport& report) {
+void scanBlocks(BlockStore& store, const BlockBitmap& reached, CheckReport& report,
+                const LostDataCheck& lostData) {
     Result<std::uint64_t> size = store.fileSize();
     if (!size) {
         report.error(size.status());
@@ -57,7 +58,10 @@ void scanBlocks(BlockStore& store, const BlockBitmap& reached, CheckReport& repo
             continue;
         }
         if (!reached.isMarked(at)) {
-            if (info->flags == 0)
+            const std::string lost = info->flags != 0 && lostData ? lostData(*info) : std::string();
+            if (!lost.empty())
+                report.error(at, lost);
+            else if (info->flags == 0)
                 report.warning(at, "released block not listed as free space");
             else
                 report.warning(at, "block with flags " + std::to_string(info->flags) +

@@ -5,12 +5,14 @@
 #include "core/status.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace tek {
 
 class BlockStore;
+struct BlockInfo;
 
 // What a check found. Errors are damage (a structure cannot be trusted); warnings are space
 // that is lost but harms nothing (blocks leaked by an interrupted operation).
@@ -51,7 +53,10 @@ private:
 // space, leaked blocks, and unreached blocks whose head and tail disagree only in their flag
 // bits, which a killed release leaves behind); a head or tail that does not verify, a chain that
 // does not end exactly at the end of the file, or a reached position that is not the start of a
-// block is an error.
-void scanBlocks(BlockStore& store, const BlockBitmap& reached, CheckReport& report);
+// block is an error. `lostData`, when given, is asked about each unreached block in use (flags
+// not 0): a non-empty answer says what data went missing with it, and makes it an error.
+using LostDataCheck = std::function<std::string(const BlockInfo& block)>;
+void scanBlocks(BlockStore& store, const BlockBitmap& reached, CheckReport& report,
+                const LostDataCheck& lostData = {});
 
 } // namespace tek

@@ -156,14 +156,17 @@ public:
     // process's save to finish; Locked when it does not, with nothing of this save written
     // (see SaveResult).
     SaveResult saveSolution(Level& level, const KeepLimits& limits, Solution solution);
-    // Writes every stored level: its canonical board, with `printHash` a "HashCode: " line, its
-    // "Positions: " and one "Solution: " line per stored solution, then an empty line.
+    // Writes every stored level: its canonical board (the whole board inside a wall frame), with
+    // `printHash` a "HashCode: " line, its "Positions: " and one "Solution: " line per stored
+    // solution, newest first, then an empty line. Importing the text into a fresh player with
+    // the same keep limits gives a database whose dump is the same.
     Status dumpAll(ByteStream& out, bool printHash);
     bool printHash() const { return m_printHash; }
 
     // Walks every tree, record and block: checksums, node invariants, the key of every level
     // record, the records of every index. Errors are damage; blocks nothing reaches are
-    // warnings.
+    // warnings (leaked space), except a level record whose index lists anything: that is a
+    // level of the player gone missing from the tree, an error.
     void check(CheckReport& report);
 
     // ---- settings maps (OptionMaps) ----

@@ -5,6 +5,7 @@
 #include "persist/solution_index.h"
 #include "persist/solution_record.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -90,6 +91,29 @@ void checkLevel(BlockStore& store, BlockBitmap& reached, CheckReport& report, st
     }
 }
 
+// A level record that no level tree entry reaches is a level of the player gone missing when
+// its index lists anything (solutions or start positions): an error. A record with an empty
+// index is what a save killed between writing a new level's record and linking it leaves
+// behind; it holds nothing of the player's and stays a warning (leaked space).
+std::string describeLostLevel(BlockStore& store, const BlockInfo& block) {
+    if (block.flags != kRecordFlags)
+        return {};
+    std::uint32_t blockSize = 0;
+    Result<LevelRecord> record = readLevelRecord(store, block.position, &blockSize);
+    if (!record)
+        return {}; // a solution or text record, or no record at all
+    Result<SolutionIndex> index = readSolutionIndex(store, block.position + blockSize);
+    if (!index || index->entries.empty())
+        return {};
+    const auto solutions =
+        std::count_if(index->entries.begin(), index->entries.end(),
+                      [](std::uint32_t entry) { return isSolutionEntry(entry); });
+    return "level record (serial " + std::to_string(record->serial) + ", " +
+           std::to_string(solutions) +
+           " solutions) is reached by no level tree entry: a level "
+           "gone missing from the tree";
+}
+
 } // namespace
 
 void SolutionDatabase::check(CheckReport& report) {
@@ -137,7 +161,8 @@ void SolutionDatabase::check(CheckReport& report) {
         }
         markBlock(reached, report, position, "text record");
     }
-    scanBlocks(store, reached, report);
+    scanBlocks(store, reached, report,
+               [&store](const BlockInfo& block) { return describeLostLevel(store, block); });
 }
 
 } // namespace tek

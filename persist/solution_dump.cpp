@@ -45,18 +45,24 @@ Status SolutionDatabase::dumpAll(ByteStream& out, bool printHash) {
         }
         Result<SolutionIndex> index = readSolutionIndex(m_parts->store, position + blockSize);
         if (index) {
+            // Start positions in index order on one line; the solutions newest first. The import
+            // takes a level's solutions from the last to the first, so reading a dump back saves
+            // them oldest first, as they were saved here: the same solutions rank the same way
+            // (ties go to the earlier one) and the new index lists them in the same order.
             bool positionsOpen = false;
+            std::vector<std::uint32_t> solutions;
             for (std::uint32_t entry : index->entries) {
-                if (isStartEntry(entry)) {
-                    out.writeText(positionsOpen ? ", " : "Positions: ");
-                    out.writeUnsigned(entry >> 1);
-                    positionsOpen = true;
+                if (!isStartEntry(entry)) {
+                    solutions.insert(solutions.begin(), entry);
                     continue;
                 }
-                if (positionsOpen) {
-                    out.writeNewlines(1);
-                    positionsOpen = false;
-                }
+                out.writeText(positionsOpen ? ", " : "Positions: ");
+                out.writeUnsigned(entry >> 1);
+                positionsOpen = true;
+            }
+            if (positionsOpen)
+                out.writeNewlines(1);
+            for (std::uint32_t entry : solutions) {
                 Result<KeptSolution> solution = readSolutionRecord(m_parts->store, entry);
                 if (!solution)
                     continue;
@@ -65,8 +71,6 @@ Status SolutionDatabase::dumpAll(ByteStream& out, bool printHash) {
                 out.writeText(unpackMoves(solution->solution.packedMoves));
                 out.writeNewlines(1);
             }
-            if (positionsOpen)
-                out.writeNewlines(1);
         }
         out.writeNewlines(1);
     }

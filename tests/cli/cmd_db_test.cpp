@@ -1,6 +1,8 @@
 // Tests of "tekamora-cli db": import of the shared solution files, import twice, dump with hash
 // codes, check of sound and damaged files, keep limits, exit codes.
 #include "cli/cli.h"
+#include "persist/file_stream.h"
+#include "tests/generated_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -148,6 +151,78 @@ TEST_F(CmdDbTest, CheckNamesDamageAndExitCodesFollowTheArguments) {
     std::ofstream(empty) << "just a note\n";
     EXPECT_EQ(run({"db", "import", m_db, empty}), 1);
     EXPECT_NE(m_err.str().find("No levels!!!"), std::string::npos);
+}
+
+// Several imports into one database at once, with keep limits of 1: each waits its turn for
+// the database, all report every solution, and all solutions are there afterwards.
+TEST_F(CmdDbTest, ImportsRunningAtOnceKeepEverySolution) {
+    ASSERT_EQ(run({"db", "limits", m_db, "1", "1", "1", "1", "1"}), 0) << m_err.str();
+    constexpr int kImports = 3;
+    constexpr int kLevelsEach = 30;
+    std::vector<pid_t> children;
+    for (int i = 0; i < kImports; ++i) {
+        const std::string file = (m_dir / ("part" + std::to_string(i) + ".txt")).string();
+        std::ofstream(file, std::ios::binary)
+            << tek::testing::generatedCollection(0, kLevelsEach, i + 1);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int code = run({"db", "import", m_db, file});
+            const std::string expected = "Total 30 levels in a file. Imported 30 solutions for "
+                                         "30 levels!\n";
+            ::_exit(code == 0 && m_out.str() == expected ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ASSERT_EQ(run({"db", "dump", m_db}), 0) << m_err.str();
+    EXPECT_EQ(count(m_out.str(), "Solution: "), kImports * kLevelsEach);
+    EXPECT_EQ(run({"db", "check", m_db}), 0) << m_out.str();
+}
+
+// Another process keeps the database locked longer than an import waits: the import says how
+// many solutions it could not store and exits 3.
+TEST_F(CmdDbTest, AnImportThatCannotStoreItsSolutionsExitsThree) {
+    ASSERT_EQ(run({"db", "limits", m_db, "1", "1", "1", "1", "1"}), 0) << m_err.str();
+    const std::string file = (m_dir / "levels.txt").string();
+    std::ofstream(file, std::ios::binary) << tek::testing::generatedCollection(0, 3);
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        tek::FileStream other;
+        const bool locked =
+            other.open(m_db, tek::FileStream::kReadWrite | tek::FileStream::kOpenExisting) &&
+            other.lockRange(32, 1); // the level tree's lock byte
+        char c = locked ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(done[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    const int code = run({"db", "import", m_db, file});
+    (void)!::write(done[1], "x", 1);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]})
+        ::close(fd);
+    EXPECT_EQ(code, 3);
+    EXPECT_NE(m_err.str().find("Imported 0 solutions for 0 levels!\n3 solutions could not be "
+                               "stored"),
+              std::string::npos)
+        << m_err.str();
+    // Nothing half-way: the file checks clean, and the import goes through once it is free.
+    EXPECT_EQ(run({"db", "check", m_db}), 0) << m_out.str();
+    EXPECT_EQ(run({"db", "import", m_db, file}), 0) << m_err.str();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "persist/file_stream.h"
 #include "persist/solution_database.h"
 #include "persist/solution_index.h"
+#include "tests/generated_levels.h"
 
 #include <cstdint>
 #include <memory>
