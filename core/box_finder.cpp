@@ -1,9 +1,17 @@
-// Which boxes can reach a cell: forward push searches, and the backward pre-search for big levels.
+// Which boxes can reach a cell: the backward pre-search and push counts shared by all boxes.
+//
+// Both finders work on one depth-first forest of the man's walking graph (core/walk_tree.h),
+// built once per call: "can the man get from one side of a box to another" and "can he reach a
+// side of this cell with a box moved onto it" are lookups in it instead of walks. The push
+// counts of the forward searches need no walks either: the plain push search finds the fewest
+// pushes wave by wave, and which states a wave reaches depends only on where the man can go, not
+// on how far he walks (the moves only choose among paths with the same pushes).
 #include "core/box_finder.h"
 
 #include "core/go_through.h"
-#include "core/push_search.h"
+#include "core/push_counter.h"
 #include "core/walk_search.h"
+#include "core/walk_tree.h"
 
 #include <algorithm>
 #include <utility>
@@ -31,7 +39,20 @@ int chooseBest(const std::vector<int>& counts, const std::vector<Cell>& board, b
     return bestOff >= 0 ? bestOff : bestOn;
 }
 
-// The man's distance values on `board` (steps + 1, 0 unreachable).
+// The board the finders search: man bits cleared, and any cell that a box could enter but the
+// man could not walk on (a stray mark) made a wall, so that "push-free" and "walkable" agree.
+std::vector<Cell> finderBoard(const std::vector<Cell>& board) {
+    std::vector<Cell> cells = board;
+    for (Cell& cell : cells) {
+        cell &= static_cast<Cell>(~kManBit);
+        if (!blocksPush(cell) && !isWalkable(cell)) {
+            cell = kWall;
+        }
+    }
+    return cells;
+}
+
+// The man's distance values on `board` (steps + 1, 0 unreachable; his own cell always 1).
 std::vector<int> manDistanceMap(SearchState& state, const std::vector<Cell>& board, int width,
                                 int man) {
     std::vector<int> distances(board.size(), 0);
@@ -47,8 +68,9 @@ std::vector<int> manDistanceMap(SearchState& state, const std::vector<Cell>& boa
 // Side marks of the backward search: side 1 right, 2 left, 3 below, 4 above of a cell.
 struct BackwardSearch {
     SearchState& state;
-    std::vector<Cell> work; // the board; boxes are moved on it and put back
+    const std::vector<Cell>& work; // the board, all boxes in place
     BoardView view;
+    const WalkTree& tree;            // the forest of `work`
     std::vector<int> reach;          // P: the man's map, all 0 when he cannot move
     std::vector<int> value;          // V
     std::vector<std::uint8_t> sides; // S, four per cell
@@ -61,17 +83,17 @@ struct BackwardSearch {
         return cell + view.offset(kDirection[k]);
     }
 
-    // Can the man on `man` walk to a walkable side cell of `p` whose mark is 1?
-    bool reachesMarkedSide(int man, int p) {
-        int targets[4];
-        int count = 0;
+    // With a box on the free cell `p`, and the box on `opened` taken away (-1: none), can the
+    // man on `man` walk to a walkable side cell of `p` whose mark is 1?
+    bool reachesMarkedSide(int man, int p, int opened) {
         for (int k = 1; k <= 4; ++k) {
             const int cell = sideCell(p, k);
-            if (side(p, k) == 1 && isWalkable(work[cell])) {
-                targets[count++] = cell;
+            if (side(p, k) == 1 && isWalkable(work[static_cast<std::size_t>(cell)]) &&
+                tree.connectedAround(p, opened, man, cell)) {
+                return true;
             }
         }
-        return count > 0 && WalkSearch(state, view).reachesAny(man, targets, count);
+        return false;
     }
 
     // A box on `box` that would be pushed onto `p` (via `man`, where the man stands after the
@@ -88,11 +110,7 @@ struct BackwardSearch {
         } else if (side(p, k) == 1) {
             held = even + 1;
         } else {
-            work[static_cast<std::size_t>(box)] &= static_cast<Cell>(~kBoxBit);
-            work[static_cast<std::size_t>(p)] |= kBoxBit;
-            held = even + (reachesMarkedSide(man, p) ? 1 : 0);
-            work[static_cast<std::size_t>(p)] &= static_cast<Cell>(~kBoxBit);
-            work[static_cast<std::size_t>(box)] |= kBoxBit;
+            held = even + (reachesMarkedSide(man, p, box) ? 1 : 0);
         }
     }
 
@@ -129,17 +147,12 @@ struct BackwardSearch {
                     }
                     if (side(p, k) == 1) {
                         side(c, k) = 1;
+                    } else if (reachesMarkedSide(c, p, -1)) {
+                        side(c, k) = 1;
+                    } else if (side(c, k) == 2) {
+                        continue;
                     } else {
-                        work[static_cast<std::size_t>(p)] |= kBoxBit;
-                        const bool reached = reachesMarkedSide(c, p);
-                        work[static_cast<std::size_t>(p)] &= static_cast<Cell>(~kBoxBit);
-                        if (reached) {
-                            side(c, k) = 1;
-                        } else if (side(c, k) == 2) {
-                            continue;
-                        } else {
-                            side(c, k) = 2;
-                        }
+                        side(c, k) = 2;
                     }
                     value[static_cast<std::size_t>(c)] = vp - 1;
                     next.push_back(c);
@@ -150,19 +163,18 @@ struct BackwardSearch {
     }
 };
 
-} // namespace
-
-std::vector<int> backwardSearchValues(SearchState& state, const std::vector<Cell>& board, int width,
-                                      int man, int cell, bool throughBoxes,
-                                      std::vector<int>* reach) {
+// The backward values of `cell` on a finder board whose forest is `tree`; empty when `cell` is
+// not an inner push-free cell.
+std::vector<int> backwardValues(SearchState& state, const std::vector<Cell>& board, int width,
+                                const WalkTree& tree, int man, int cell, bool throughBoxes,
+                                std::vector<int>* reach) {
     const int size = static_cast<int>(board.size());
     state.prepare(size);
-    const BoardView check{board.data(), width, size};
-    if (!check.isInner(cell) || blocksPush(board[static_cast<std::size_t>(cell)])) {
+    const BoardView view{board.data(), width, size};
+    if (!view.isInner(cell) || blocksPush(board[static_cast<std::size_t>(cell)])) {
         return {};
     }
-    BackwardSearch back{state, board, {}, {}, {}, {}};
-    back.view = BoardView{back.work.data(), width, size};
+    BackwardSearch back{state, board, view, tree, {}, {}, {}};
     back.reach = buildGoThroughMap(state, board, width, man, throughBoxes, false).codes;
     if (back.reach.empty()) {
         back.reach.assign(board.size(), 0);
@@ -176,39 +188,52 @@ std::vector<int> backwardSearchValues(SearchState& state, const std::vector<Cell
     return std::move(back.value);
 }
 
+} // namespace
+
+std::vector<int> backwardSearchValues(SearchState& state, const std::vector<Cell>& board, int width,
+                                      int man, int cell, bool throughBoxes,
+                                      std::vector<int>* reach) {
+    const std::vector<Cell> cells = finderBoard(board);
+    WalkTree tree;
+    tree.build(cells.data(), width, static_cast<int>(cells.size()));
+    return backwardValues(state, cells, width, tree, man, cell, throughBoxes, reach);
+}
+
 std::vector<int> boxesForTargetAllOn(SearchState& state, const std::vector<Cell>& board, int width,
                                      int man, int cell, int& best, bool throughBoxes) {
     best = -1;
     const int size = static_cast<int>(board.size());
     state.prepare(size);
-    if (!BoardView{board.data(), width, size}.isInner(cell)) {
+    const BoardView view{board.data(), width, size};
+    if (!view.isInner(cell) || !view.isInner(man)) {
         return {};
     }
+    const std::vector<Cell> cells = finderBoard(board);
     std::vector<int> codes;
     if (throughBoxes) {
-        codes = buildGoThroughMap(state, board, width, man, true, false).codes;
+        codes = buildGoThroughMap(state, cells, width, man, true, false).codes;
     }
-    const std::vector<int>* goThrough = codes.empty() ? nullptr : &codes;
+    WalkTree tree;
+    tree.build(cells.data(), width, size);
+    const std::vector<int> manDistances = manDistanceMap(state, cells, width, man);
+    PushCounter counter(cells, width, tree, manDistances, codes.empty() ? nullptr : &codes);
     std::vector<int> counts(board.size(), 0);
     bool any = false;
-    PushSearch search(state, width, size);
-    const std::vector<int> manDistances = manDistanceMap(state, board, width, man);
-    search.useManDistances(&manDistances);
     for (int box = size - 1; box >= 0; --box) {
-        if ((board[box] & kBoxBit) == 0) {
+        if ((cells[static_cast<std::size_t>(box)] & kBoxBit) == 0) {
             continue;
         }
-        const int pushes = search.run(board, man, box, cell, goThrough, nullptr);
+        const int pushes = counter.count(box, cell);
         if (pushes > 0) {
-            counts[box] = pushes;
+            counts[static_cast<std::size_t>(box)] = pushes;
             any = true;
         }
     }
     if (!any) {
         return {};
     }
-    best = chooseBest(counts, board, true);
-    counts[cell] = -1;
+    best = chooseBest(counts, cells, true);
+    counts[static_cast<std::size_t>(cell)] = -1;
     return counts;
 }
 
@@ -223,17 +248,23 @@ std::vector<int> boxesForTargetOn(SearchState& state, const std::vector<Cell>& b
         return boxesForTargetAllOn(state, board, width, man, cell, best, throughBoxes);
     }
     const int size = static_cast<int>(board.size());
+    state.prepare(size);
+    if (!BoardView{board.data(), width, size}.isInner(man)) {
+        return {};
+    }
+    const std::vector<Cell> cells = finderBoard(board);
+    WalkTree tree;
+    tree.build(cells.data(), width, size);
     std::vector<int> reach;
     const std::vector<int> values =
-        backwardSearchValues(state, board, width, man, cell, throughBoxes, &reach);
+        backwardValues(state, cells, width, tree, man, cell, throughBoxes, &reach);
     if (values.empty()) {
         return {};
     }
+    const std::vector<int> manDistances = manDistanceMap(state, cells, width, man);
+    PushCounter counter(cells, width, tree, manDistances, &reach);
     std::vector<int> counts(board.size(), 0);
     bool any = false;
-    PushSearch search(state, width, size);
-    const std::vector<int> manDistances = manDistanceMap(state, board, width, man);
-    search.useManDistances(&manDistances);
     for (int c = 0; c < size; ++c) {
         const int m = values[static_cast<std::size_t>(c)];
         if (m <= 0) {
@@ -246,7 +277,7 @@ std::vector<int> boxesForTargetOn(SearchState& state, const std::vector<Cell>& b
                 --count;
             }
         } else {
-            count = std::max(0, search.run(board, man, c, cell, &reach, nullptr));
+            count = std::max(0, counter.count(c, cell));
         }
         counts[static_cast<std::size_t>(c)] = count;
         any = any || count > 0;
@@ -254,7 +285,7 @@ std::vector<int> boxesForTargetOn(SearchState& state, const std::vector<Cell>& b
     if (!any) {
         return {};
     }
-    best = chooseBest(counts, board, false);
+    best = chooseBest(counts, cells, false);
     counts[static_cast<std::size_t>(cell)] = -1;
     return counts;
 }
