@@ -157,11 +157,14 @@ MovePaste placePastedMoves(std::string_view text, std::string_view history, bool
     paste.status = expanded.status;
     if (expanded.status != ExpandStatus::Ok)
         return paste;
-    const std::string& moves = expanded.moves;
-    paste.loadedSolution = std::string(history) + moves;
+    paste.moves = std::move(expanded.moves);
+    const std::string& moves = paste.moves;
+    // In path letters: the window compares it with the history in path letters once solved.
+    paste.loadedSolution = mapMoveLetters(history) + mapMoveLetters(moves);
     if (moves.size() >= kGroupedRedoLimit) {
         paste.redo.assign(moves.rbegin(), moves.rend());
     } else if (oneGroupPerMove) {
+        paste.oneGroupPerMove = true;
         std::string grouped;
         grouped.reserve(moves.size() * 2);
         for (char c : moves) {
@@ -171,6 +174,7 @@ MovePaste placePastedMoves(std::string_view text, std::string_view history, bool
         }
         paste.redo.assign(grouped.rbegin(), grouped.rend());
     } else {
+        paste.normalized = true;
         paste.redo.assign(moves.rbegin(), moves.rend());
         normalizeRedo(paste.redo, cells, width, man);
     }

@@ -44,9 +44,12 @@ inline constexpr std::size_t kGroupedRedoLimit = 25000;
 // A move paste ready to be taken over by the game.
 struct MovePaste {
     ExpandStatus status = ExpandStatus::Ok; // anything else: nothing is placed
+    std::string moves;                      // the expanded moves, in playing order
     std::string redo;                       // the new redo buffer (reverse playing order)
-    std::string loadedSolution;             // the history followed by the pasted moves
+    std::string loadedSolution;             // the history and the pasted moves, path letters
     bool stepwise = false;                  // replay group by group (else everything at once)
+    bool oneGroupPerMove = false;           // laid out one group per move
+    bool normalized = false;                // grouped by normalizeRedo
 };
 
 // Expands `text` (headers before a ':' on a line dropped, see stripMoveHeaders) and lays the

@@ -227,8 +227,9 @@ TEST(PastedMovesTest, GroupLayout) {
     p = paste(room, "uuuDR", false, false);
     EXPECT_EQ(playingOrder(p.redo), "uuuDR");
     // The loaded solution is the history followed by the paste.
-    p = paste(room, "2(u)", false, false, "ld");
-    EXPECT_EQ(p.loadedSolution, "lduu");
+    p = paste(room, "2(u)", false, false, "jd");
+    EXPECT_EQ(p.loadedSolution, "lduu"); // in path letters, as the solved game is compared
+    EXPECT_EQ(p.moves, "uu");
 }
 
 TEST(PastedMovesTest, RldDGivesTwoGroups) {

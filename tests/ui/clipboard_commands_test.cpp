@@ -1,6 +1,7 @@
 // Tests of the clipboard commands over the application's clipboard: copies land on it, pastes
 // read it, refused pastes change nothing.
 #include "ui/clipboard/clipboard_commands.h"
+#include "ui/clipboard/session_paste_target.h"
 
 #include "core/level_list_reader.h"
 #include "core/string_stream.h"
@@ -108,6 +109,40 @@ private slots:
         QCOMPARE(pasteText(huge, window, false, false, prompter), PasteOutcome::refused);
         QVERIFY(window.levels.empty());
         QCOMPARE(pasteText("", window, false, false, prompter), PasteOutcome::nothing);
+    }
+
+    // The window's game takes a move paste into its redo buffer and replays it.
+    void sessionTargetReplaysThePaste() {
+        struct Host : GameHost {
+        } host;
+        SokobanLevel level;
+        QVERIFY(level.parseBoard(
+            {"#######", "#     #", "# @$  #", "#     #", "# $   #", "#     #", "#######"}));
+        const std::unique_ptr<Level> play = level.makePlayCopy();
+        Settings settings;
+        GameSession session(host, settings);
+        session.startLevel(play.get());
+        std::string loaded;
+        std::string levels;
+        SessionPasteTarget target(session, loaded, [&](const std::string& text) { levels = text; });
+        RecordingPrompter prompter;
+        QCOMPARE(pasteText("RldD", target, false, false, prompter), PasteOutcome::moves);
+        QCOMPARE(session.history().redo, std::string("Mdl\tR")); // R, TAB, l, d, M in play
+        QCOMPARE(session.mode(), GameMode::redoAll);
+        QCOMPARE(loaded, std::string("RldD"));
+        for (int i = 0; i < 100 && session.mode() != GameMode::idle; ++i)
+            session.tick();
+        QCOMPARE(mapMoveLetters(session.history().history), std::string("RldD"));
+        QVERIFY(session.history().redo.empty());
+
+        QCOMPARE(pasteText("2(u)", target, true, true, prompter), PasteOutcome::moves);
+        QCOMPARE(session.history().redo, std::string("\ti\ti"));
+        QCOMPARE(session.mode(), GameMode::redoGroup);
+        QCOMPARE(loaded, mapMoveLetters(session.history().history) + "uu");
+
+        QCOMPARE(pasteText("#####\n#@$.#\n#####", target, false, false, prompter),
+                 PasteOutcome::levels);
+        QCOMPARE(levels, std::string("#####\n#@$.#\n#####"));
     }
 
     // A clipboard text of tens of megabytes is classified and refused at once.
