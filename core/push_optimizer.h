@@ -22,7 +22,9 @@ struct PushWeights {
     }
 };
 
-// Runs the waves of the weighted search over the seeds `search` has queued (wave 1) and returns
+// Runs the waves of the weighted search over the seeds `search` has queued (wave 1, under the
+// seed ids kept apart from the states pushed back onto the start cell, so that such a state is
+// never dropped for tying with a seed that has no last direction) and returns
 // the best target state, or -1 when the target was not reached. A state whose cost is above the
 // best target cost found so far is not queued again; states may still be improved in later
 // waves (more pushes, lower cost). Ties: equal cost keeps a state stored in an earlier wave;

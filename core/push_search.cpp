@@ -50,8 +50,9 @@ int PushSearch::run(const std::vector<Cell>& base, int man, int box, int target,
         }
     }
     m_state.beginPushSearch();
-    seed(man, box, goThrough);
-    if (weights != nullptr && weights->active()) {
+    const bool weighted = weights != nullptr && weights->active();
+    seed(man, box, goThrough, weighted);
+    if (weighted) {
         m_best = runWeightedWaves(*this, *weights);
     } else {
         m_best = runPlainWaves();
@@ -59,7 +60,8 @@ int PushSearch::run(const std::vector<Cell>& base, int man, int box, int target,
     return m_best < 0 ? -1 : m_state.state(m_best).wave - 1;
 }
 
-void PushSearch::seed(int man, int box, const std::vector<int>* goThrough) {
+void PushSearch::seed(int man, int box, const std::vector<int>* goThrough, bool apart) {
+    m_start = box;
     std::vector<int>& queue = m_state.waveCurrent();
     queue.clear();
     putBox(box);
@@ -93,7 +95,7 @@ void PushSearch::seed(int man, int box, const std::vector<int>* goThrough) {
         if (moves < 0) {
             continue;
         }
-        const int id = idOf(box, planes[i], m_size);
+        const int id = apart ? seedId(planes[i]) : idOf(box, planes[i], m_size);
         PushState& state = m_state.setState(id);
         state.wave = 1;
         state.queuedWave = 1;

@@ -18,7 +18,9 @@ struct PushStep {
 };
 
 // A push search for one box on one board. States live in the SearchState: plane 0 man left of
-// the box, 1 right, 2 above, 3 below; id = plane * size + box cell.
+// the box, 1 right, 2 above, 3 below; id = plane * size + box cell. The weighted search keeps
+// the seeds (the box on its start cell before any push) apart, as ids 4 * size + plane: a state
+// pushed back onto the start cell has a last push direction and so a different future cost.
 class PushSearch {
 public:
     PushSearch(SearchState& state, int width, int size);
@@ -45,8 +47,10 @@ public:
     int size() const { return m_size; }
     int target() const { return m_target; }
     static constexpr int idOf(int cell, int plane, int size) { return plane * size + cell; }
-    int cellOf(int id) const { return id % m_size; }
-    int planeOf(int id) const { return id / m_size; }
+    // The id of a seed kept apart (weighted search only).
+    int seedId(int plane) const { return 4 * m_size + plane; }
+    int cellOf(int id) const { return id < 4 * m_size ? id % m_size : m_start; }
+    int planeOf(int id) const { return id < 4 * m_size ? id / m_size : id - 4 * m_size; }
     int offset(int direction) const { return m_view.offset(direction); }
     // The man's cell of a state: beside the box on its plane's side.
     int manOf(int id) const { return cellOf(id) + m_view.offset(planeOf(id)); }
@@ -64,7 +68,9 @@ public:
     int sideWalk(int cell, int from, int to);
 
 private:
-    void seed(int man, int box, const std::vector<int>* goThrough);
+    // Queues the seeds in wave 1; `apart` gives them the seed ids instead of the state ids of
+    // the start cell.
+    void seed(int man, int box, const std::vector<int>* goThrough, bool apart);
     int runPlainWaves();
 
     SearchState& m_state;
@@ -72,6 +78,7 @@ private:
     int m_size;
     BoardView m_view;
     int m_target = -1;
+    int m_start = -1; // the box's start cell
     int m_best = -1;
     const std::vector<int>* m_manDistances = nullptr;
 };

@@ -20,9 +20,10 @@ void SearchState::prepare(int size) {
         m_sideStamp.resize(cells, 0);
         m_sideSteps.resize(16 * cells, -2);
     }
-    if (m_stateStamp.size() < 4 * cells) {
-        m_stateStamp.resize(4 * cells, 0);
-        m_states.resize(4 * cells);
+    // Four planes of states per cell, and four more states for seeds kept apart.
+    if (m_stateStamp.size() < 4 * cells + 4) {
+        m_stateStamp.resize(4 * cells + 4, 0);
+        m_states.resize(4 * cells + 4);
     }
 }
 

@@ -16,7 +16,7 @@
 namespace tek {
 
 // One push-search state: a box cell and the side of the man (plane 0 left, 1 right, 2 above,
-// 3 below). Ids are plane * size + cell.
+// 3 below). Ids are plane * size + cell; ids 4 * size to 4 * size + 3 hold seeds kept apart.
 struct PushState {
     int wave = 0;           // pushes + 1 of the stored path
     int queuedWave = 0;     // last wave in which the state was queued (weighted search)

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <limits>
 #include <queue>
+#include <sstream>
 
 namespace tek {
 namespace {
@@ -201,6 +204,213 @@ TEST(WeightedSearch, FindsTheCheapestPathOnRealLevels) {
     }
     EXPECT_GT(compared, 100);
     EXPECT_GT(morePushes, 0) << "no pair where saving moves was worth more pushes";
+}
+
+// The walk lengths between the four sides of a box on each cell of a board with no other box:
+// sideWalks[cell * 16 + from * 4 + to], -1 when there is no walk.
+std::vector<int> sideWalks(std::vector<Cell> cells, int width) {
+    std::vector<int> walks(cells.size() * 16, -1);
+    const int sides[4] = {-1, 1, -width, width};
+    for (int b = 0; b < static_cast<int>(cells.size()); ++b) {
+        if ((cells[b] & 0x30) != 0) {
+            continue;
+        }
+        cells[b] |= kBoxBit;
+        for (int from = 0; from < 4; ++from) {
+            for (int to = 0; to < 4; ++to) {
+                if ((cells[b + sides[from]] & 0x30) == 0 && (cells[b + sides[to]] & 0x30) == 0) {
+                    walks[b * 16 + from * 4 + to] =
+                        walkLength(cells, width, b + sides[from], b + sides[to]);
+                }
+            }
+        }
+        cells[b] &= static_cast<Cell>(~kBoxBit);
+    }
+    return walks;
+}
+
+// The cheapest cost of bringing the box on `box` to each cell (-1 where it cannot get), with
+// every weight: Dijkstra over (box cell, man side, last push direction or none) states on a
+// board where `box` is the only box.
+std::vector<long long> cheapestCosts(const std::vector<Cell>& cells, int width, int man, int box,
+                                     const std::vector<int>& walks, const PushWeights& weights) {
+    const int size = static_cast<int>(cells.size());
+    const int sides[4] = {-1, 1, -width, width};
+    // id = (last direction + 1) * 4 * size + side * size + cell
+    std::vector<long long> best(20 * cells.size(), std::numeric_limits<long long>::max());
+    using Item = std::pair<long long, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> todo;
+    std::vector<Cell> start = cells;
+    start[box] |= kBoxBit;
+    for (int s = 0; s < 4; ++s) {
+        const int w = (cells[box + sides[s]] & 0x30) == 0
+                          ? walkLength(start, width, man, box + sides[s])
+                          : -1;
+        if (w >= 0) {
+            best[s * size + box] = weights.cost(0, w, 0);
+            todo.push({best[s * size + box], s * size + box});
+        }
+    }
+    std::vector<long long> costs(cells.size(), -1);
+    while (!todo.empty()) {
+        const auto [cost, id] = todo.top();
+        todo.pop();
+        if (cost != best[id]) {
+            continue;
+        }
+        const int b = id % size;
+        const int side = id / size % 4;
+        const int last = id / (4 * size) - 1;
+        if (costs[b] < 0) {
+            costs[b] = cost;
+        }
+        for (int d = 0; d < 4; ++d) { // push direction d: the man behind, on side d ^ 1
+            const int behind = d ^ 1;
+            const int ahead = b + sides[d];
+            const int w = walks[b * 16 + side * 4 + behind];
+            if ((cells[ahead] & 0x30) != 0 || w < 0) {
+                continue;
+            }
+            const long long next = cost + weights.push +
+                                   weights.move * (w + (weights.pushAddsMove ? 1LL : 0LL)) +
+                                   (last == d ? 0 : weights.inlineWeight);
+            const int nid = (d + 1) * 4 * size + behind * size + ahead;
+            if (next < best[nid]) {
+                best[nid] = next;
+                todo.push({next, nid});
+            }
+        }
+    }
+    costs[box] = 0;
+    return costs;
+}
+
+// The level text of `cells` with only the box on `box` kept (the man on `man`).
+std::string boardWithOneBox(const std::vector<Cell>& cells, int width, int box, int man) {
+    std::string text;
+    for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+        const bool target = isTarget(cells[c]);
+        if ((cells[c] & kWallBit) != 0) {
+            text += '#';
+        } else if (c == box) {
+            text += target ? '*' : '$';
+        } else if (c == man) {
+            text += target ? '+' : '@';
+        } else {
+            text += target ? '.' : ' ';
+        }
+        if (c % width == width - 1) {
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+// With every weight in force, on real levels with all boxes but one taken away (open boards,
+// where pushing the box back over its start cell pays), the weighted path costs what an
+// independent search over (box cell, man side, last direction) finds cheapest.
+TEST(WeightedSearch, FindsTheCheapestPathWithLinesOnOpenBoards) {
+    if (!std::filesystem::is_directory(TEKAMORA_LEVELS_DIR)) {
+        GTEST_SKIP() << "no shared levels at " << TEKAMORA_LEVELS_DIR;
+    }
+    LevelList list = pathtest::readLevelFile("Original_and_Extra.sok");
+    ASSERT_GE(list.levels.size(), 8u);
+    const PushWeights weightSets[] = {
+        {1, 1, 1, false}, {0, 1, 3, false}, {2, 1, 1, true}, {1, 3, 2, false}, {0, 0, 1, false}};
+    int compared = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        pathtest::PlayLevel source = pathtest::playLevelFromList(list, i);
+        const std::vector<Cell>& cells = source.level().cells();
+        const int width = source.level().width();
+        std::vector<int> boxes;
+        for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+            if ((cells[c] & kBoxBit) != 0) {
+                boxes.push_back(c);
+            }
+        }
+        for (std::size_t k = 0; k < boxes.size(); k += 3) { // every third box
+            pathtest::PlayLevel play =
+                playLevel(boardWithOneBox(cells, width, boxes[k], source.level().manCell()));
+            SokobanLevel& level = play.level();
+            const std::vector<Cell>& open = level.cells();
+            const int box = play.at(boxes[k] % width, boxes[k] / width);
+            ASSERT_NE(open[box] & kBoxBit, 0);
+            std::vector<Cell> floor = open;
+            for (Cell& c : floor) {
+                c &= static_cast<Cell>(~(kBoxBit | kManBit));
+            }
+            const std::vector<int> walks = sideWalks(floor, level.width());
+            for (const PushWeights& weights : weightSets) {
+                const std::vector<long long> cheapest =
+                    cheapestCosts(floor, level.width(), level.manCell(), box, walks, weights);
+                for (int target = 0; target < static_cast<int>(open.size()); ++target) {
+                    if (target == box || (open[target] & 0x7F) != 0) {
+                        continue;
+                    }
+                    std::string moves;
+                    int manEnd = 0;
+                    const int pushes = level.boxPath(box, target, moves, false, manEnd, &weights);
+                    ASSERT_EQ(pushes < 0, cheapest[target] < 0)
+                        << "level " << i + 1 << " box " << box << " target " << target;
+                    if (pushes < 0) {
+                        continue;
+                    }
+                    std::reverse(moves.begin(), moves.end());
+                    std::vector<Cell> board = open;
+                    int man = level.manCell();
+                    ASSERT_TRUE(pathtest::playMoves(board, level.width(), man, moves)) << moves;
+                    ASSERT_NE(board[target] & kBoxBit, 0) << moves;
+                    const Counted got = countMoves(moves);
+                    ASSERT_EQ(weights.cost(got.pushes, got.moves, got.lines), cheapest[target])
+                        << "level " << i + 1 << " box " << box << " target " << target << " "
+                        << moves << " weights " << weights.push << "," << weights.move << ","
+                        << weights.inlineWeight << (weights.pushAddsMove ? "+" : "");
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
+}
+
+// Pushing the box away and back over its start cell is cheaper here than walking round it; the
+// search used to lose that path because the state back on the start cell tied with the seed.
+TEST(WeightedSearch, PushingBackOverTheStartCellCanBeCheapest) {
+    pathtest::PlayLevel play = playLevel("####\n"
+                                         "#  ###\n"
+                                         "#    ###\n"
+                                         "#   *@ #\n"
+                                         "###  # #\n"
+                                         "  #    #\n"
+                                         "  ######\n");
+    SokobanLevel& level = play.level();
+    const int box = play.at(4, 3);
+    const int target = play.at(5, 3);
+    struct Expected {
+        PushWeights weights;
+        const char* moves; // forward
+        long long cost;
+    };
+    const Expected cases[] = {
+        {{1, 1, 1, false}, "LulldRR", 9},
+        {{1, 1, 0, false}, "LulldRR", 7},
+        {{0, 100, 0, false}, "LulldRR", 400},
+        {{100, 1, 0, false}, "rddllluuR", 108},
+    };
+    for (const Expected& c : cases) {
+        std::string moves;
+        int manEnd = 0;
+        ASSERT_GT(level.boxPath(box, target, moves, false, manEnd, &c.weights), 0);
+        std::reverse(moves.begin(), moves.end());
+        EXPECT_EQ(moves, c.moves);
+        const Counted got = countMoves(moves);
+        EXPECT_EQ(c.weights.cost(got.pushes, got.moves, got.lines), c.cost) << moves;
+    }
+    std::string plain;
+    int manEnd = 0;
+    ASSERT_EQ(level.boxPath(box, target, plain, false, manEnd, nullptr), 1);
+    std::reverse(plain.begin(), plain.end());
+    EXPECT_EQ(plain, "rddllluuR");
 }
 
 TEST(WeightedSearch, LargeInlineWeightPrefersStraightPushes) {
