@@ -11,8 +11,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +164,79 @@ const BoxColours kPlainBox{kBox, kBoxLight, kBoxDark};
 const BoxColours kGoodBox{kBoxGood, kBoxGoodLight, kBoxGoodDark};
 const BoxColours kStuckBox{kStuck, kStuckLight, kStuckDark};
 
+// Small men are drawn pixel by pixel: k hair, o skin, b coat, l coat highlight, d boots.
+const char* const kMan8[] = {"...kk...", "...oo...", ".bbbbbb.", ".bbllbb.",
+                             "..bbbb..", "..d..d..", "..d..d..", "........"};
+const char* const kMan10[] = {"....kk....", "...kkkk...", "...oooo...", "....oo....", "..bbbbbb..",
+                              ".bbbllbbb.", ".o.bllb.o.", "...bbbb...", "...d..d...", "...d..d..."};
+const char* const kMan12[] = {"....kkkk....", "...kkkkkk...", "...oooooo...", "...oooooo...",
+                              "....oooo....", "..bbbbbbbb..", ".bbbbllbbbb.", ".o.bbllbb.o.",
+                              "...bbbbbb...", "...dd..dd...", "...dd..dd...", "............"};
+
+QColor pixelColour(char c) {
+    switch (c) {
+    case 'k':
+        return QColor(0x4a, 0x30, 0x1c);
+    case 'o':
+        return kManSkin;
+    case 'b':
+        return kManBody;
+    case 'l':
+        return kManBodyLight;
+    case 'd':
+        return kManDark;
+    default:
+        return {};
+    }
+}
+
+// Frames: 0 standing, 1 a hop up, 2 legs apart, 3 a hop up with the hands raised.
+void drawPixelMan(QPainter& p, const QRectF& r, int frame) {
+    const int t = static_cast<int>(r.width());
+    const char* const* rows = t <= 8 ? kMan8 : t <= 10 ? kMan10 : kMan12;
+    const int n = t <= 8 ? 8 : t <= 10 ? 10 : 12;
+    std::vector<std::string> grid(rows, rows + n);
+    if (frame == 2) {
+        for (std::string& row : grid) {
+            if (row.find_first_not_of(".d") != std::string::npos ||
+                row.find('d') == std::string::npos)
+                continue;
+            std::string spread(row.size(), '.');
+            for (int x = 0; x < n; ++x) {
+                if (row[static_cast<std::size_t>(x)] == 'd')
+                    spread[static_cast<std::size_t>(
+                        std::clamp(x < n / 2 ? x - 1 : x + 1, 0, n - 1))] = 'd';
+            }
+            row = spread;
+        }
+    }
+    if (frame == 3) {
+        for (int y = 2; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                auto& c = grid[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+                const bool hand =
+                    c == 'o' && grid[static_cast<std::size_t>(y)].find('b') != std::string::npos;
+                if (!hand)
+                    continue;
+                c = '.';
+                grid[static_cast<std::size_t>(y - 2)][static_cast<std::size_t>(x)] = 'o';
+                grid[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x)] = 'b';
+            }
+        }
+    }
+    const int dy = frame == 1 || frame == 3 ? -1 : 0;
+    const int x0 = static_cast<int>(r.left()) + (t - n) / 2;
+    const int y0 = static_cast<int>(r.top()) + (t - n) / 2 + dy;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const QColor colour =
+                pixelColour(grid[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+            if (colour.isValid() && y0 + y >= r.top())
+                p.fillRect(QRect(x0 + x, y0 + y, 1, 1), colour);
+        }
+    }
+}
+
 // The man: head, body, arms and legs. `frame` 0..3 swings arms and legs and bobs him.
 void drawMan(QPainter& p, const QRectF& r, int frame) {
     const qreal t = r.width();
@@ -170,25 +246,8 @@ void drawMan(QPainter& p, const QRectF& r, int frame) {
     const qreal swing = frame == 0 ? 0 : frame == 1 ? 1 : frame == 2 ? 0 : -1;
     const qreal cx = r.center().x();
     p.setPen(Qt::NoPen);
-    if (t <= 10) {
-        // A compact figure on whole pixels: dark outline, blue body, light head.
-        const qreal left = r.left() + std::round(t * 0.25);
-        const qreal width = t - 2 * std::round(t * 0.25);
-        const qreal top = r.top() + std::round(t * 0.1) + dy;
-        p.setBrush(kManDark);
-        p.drawRect(QRectF(left, top + t * 0.3, width, t * 0.45));
-        p.setBrush(kManBody);
-        p.drawRect(QRectF(left + 1, top + t * 0.3 + 1, width - 2, t * 0.45 - 1));
-        p.setBrush(kManDark);
-        p.drawRect(QRectF(cx - t * 0.2, top, t * 0.4, t * 0.32));
-        p.setBrush(kManSkin);
-        p.drawRect(QRectF(cx - t * 0.2 + 1, top + 1, t * 0.4 - 2, t * 0.32 - 1));
-        // Feet apart or together.
-        p.setBrush(kManDark);
-        const qreal feet = top + t * 0.75;
-        const qreal spread = swing == 0 ? 0 : 1;
-        p.drawRect(QRectF(left - spread * (swing > 0), feet, 1, 1 + (swing <= 0)));
-        p.drawRect(QRectF(left + width - 1 + spread * (swing < 0), feet, 1, 1 + (swing >= 0)));
+    if (t <= 12) {
+        drawPixelMan(p, r, frame);
         return;
     }
     const qreal headR = t * 0.14;
@@ -243,37 +302,22 @@ struct WallSides {
 // or right; rounded where two open sides meet.
 void drawWall(QPainter& p, const QRectF& r, const WallSides& s) {
     const qreal t = r.width();
-    p.fillRect(r, kFloor);
-    const qreal radius = t * 0.22;
-    QPainterPath shape;
-    shape.setFillRule(Qt::WindingFill);
-    shape.addRoundedRect(r, radius, radius);
-    // Square off every corner that is not between two open sides.
     const qreal h = t / 2;
-    if (s.up || s.left)
-        shape.addRect(QRectF(r.left(), r.top(), h, h));
-    if (s.up || s.right)
-        shape.addRect(QRectF(r.left() + h, r.top(), h, h));
-    if (s.down || s.left)
-        shape.addRect(QRectF(r.left(), r.top() + h, h, h));
-    if (s.down || s.right)
-        shape.addRect(QRectF(r.left() + h, r.top() + h, h, h));
     p.setPen(Qt::NoPen);
-    p.setBrush(kWall);
-    p.drawPath(shape.simplified());
-
-    p.save();
-    p.setClipPath(shape.simplified());
+    p.fillRect(r, kWall);
     if (t >= 12) {
-        // Mortar: a course line in the middle (and on open-free edges), joints staggered.
+        // Mortar: a course line in the middle, joints staggered by half a tile so that
+        // neighbouring squares continue the bond.
         const qreal m = std::max(1.0, t / 20);
         p.setBrush(kMortar);
         p.drawRect(QRectF(r.left(), r.top() + h - m / 2, t, m));
         p.drawRect(QRectF(r.left() + h - m / 2, r.top(), m, h));
-        p.drawRect(QRectF(r.left() - m / 2, r.top() + h, m, h));
-        p.drawRect(QRectF(r.right() + 1 - m / 2, r.top() + h, m, h));
+        if (s.left)
+            p.drawRect(QRectF(r.left(), r.top() + h, m / 2, h));
+        if (s.right)
+            p.drawRect(QRectF(r.right() + 1 - m / 2, r.top() + h, m / 2, h));
     }
-    const qreal band = std::max(1.0, std::round(t * 0.1));
+    const qreal band = std::max(1.0, std::round(t * 0.12));
     p.setBrush(kWallLight);
     if (!s.up)
         p.drawRect(QRectF(r.left(), r.top(), t, band));
@@ -285,16 +329,38 @@ void drawWall(QPainter& p, const QRectF& r, const WallSides& s) {
     if (!s.right)
         p.drawRect(QRectF(r.right() + 1 - band, r.top(), band, t));
     // Inner corners: a dark notch where the diagonal square is open.
-    const qreal n = band;
     if (s.up && s.left && !s.upLeft)
-        p.drawRect(QRectF(r.left(), r.top(), n, n));
+        p.drawRect(QRectF(r.left(), r.top(), band, band));
     if (s.up && s.right && !s.upRight)
-        p.drawRect(QRectF(r.right() + 1 - n, r.top(), n, n));
+        p.drawRect(QRectF(r.right() + 1 - band, r.top(), band, band));
     if (s.down && s.left && !s.downLeft)
-        p.drawRect(QRectF(r.left(), r.bottom() + 1 - n, n, n));
+        p.drawRect(QRectF(r.left(), r.bottom() + 1 - band, band, band));
     if (s.down && s.right && !s.downRight)
-        p.drawRect(QRectF(r.right() + 1 - n, r.bottom() + 1 - n, n, n));
-    p.restore();
+        p.drawRect(QRectF(r.right() + 1 - band, r.bottom() + 1 - band, band, band));
+    // Outer corners between two open sides are rounded off onto the floor.
+    if (t < 12)
+        return;
+    const qreal radius = t * 0.14;
+    auto roundOff = [&](bool open, QPointF corner, QPointF inward) {
+        if (!open)
+            return;
+        const QRectF square(QPointF(std::min(corner.x(), corner.x() + inward.x() * radius),
+                                    std::min(corner.y(), corner.y() + inward.y() * radius)),
+                            QSizeF(radius, radius));
+        QPainterPath cut;
+        cut.addRect(square);
+        QPainterPath disc;
+        const QPointF centre = corner + inward * radius;
+        disc.addEllipse(centre, radius, radius);
+        p.setBrush(kFloor);
+        p.drawPath(cut.subtracted(disc));
+    };
+    const qreal right = r.right() + 1;
+    const qreal bottom = r.bottom() + 1;
+    roundOff(!s.up && !s.left, r.topLeft(), QPointF(1, 1));
+    roundOff(!s.up && !s.right, QPointF(right, r.top()), QPointF(-1, 1));
+    roundOff(!s.down && !s.left, QPointF(r.left(), bottom), QPointF(1, -1));
+    roundOff(!s.down && !s.right, QPointF(right, bottom), QPointF(-1, -1));
 }
 
 // ---- the skin -------------------------------------------------------------------------------
