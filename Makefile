@@ -44,12 +44,14 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
-# The whole game's start-up to its first frame (needs the window, so a build of its own).
+# The whole game's start-up to its first frame and the board's painting (need the window, so a
+# build of their own).
 bench-window: deps
 	cmake -S . -B $(BENCH_BUILD)-window $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release \
 	  -DTEKAMORA_BUILD_BENCH=ON -DTEKAMORA_BUILD_TESTS=OFF
-	cmake --build $(BENCH_BUILD)-window -j $(JOBS) --target startup_bench
+	cmake --build $(BENCH_BUILD)-window -j $(JOBS) --target startup_bench render_bench
 	$(BENCH_BUILD)-window/bench/startup_bench
+	$(BENCH_BUILD)-window/bench/render_bench
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
