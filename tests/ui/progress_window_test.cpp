@@ -2,9 +2,15 @@
 // disabled while it runs, the position remembered.
 #include "ui/dialogs/progress_window.h"
 
+#include "core/string_stream.h"
+#include "persist/file_stream.h"
+#include "persist/solution_database.h"
+#include "ui/dialogs/import_progress.h"
+
 #include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -42,13 +48,13 @@ private slots:
         ProgressWindow window(&owner, "Checking");
         window.beginModal();
         QVERIFY(!owner.isEnabled());
-        const std::function<bool(long, long)> progress = window.progressCallback();
+        const std::function<bool(std::int64_t, std::int64_t)> progress = window.progressCallback();
         auto* cancel = window.findChild<QPushButton*>();
         QVERIFY(cancel != nullptr);
         QCOMPARE(cancel->text(), QString(" Cancel "));
         QTimer::singleShot(30, cancel, &QPushButton::click);
-        long done = 0;
-        constexpr long kTotal = 1000000;
+        std::int64_t done = 0;
+        constexpr std::int64_t kTotal = 1000000;
         for (; done < kTotal; ++done) {
             if (!progress(done, kTotal))
                 break;
@@ -58,6 +64,42 @@ private slots:
         QVERIFY(window.cancelled());
         QVERIFY(owner.isEnabled());
         QVERIFY(!window.isVisible());
+    }
+
+    // The solution import shows its progress and stops at the level after Cancel.
+    void cancelStopsTheImport() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto file = std::make_unique<FileStream>();
+        QVERIFY(file->open((dir.path() + "/p.SokoInfo").toStdString(),
+                           FileStream::kReadWrite | FileStream::kOpenAlways));
+        SolutionDatabase db;
+        QCOMPARE(db.open(std::move(file), SolutionDatabase::kNoUpgrade), 0);
+        std::string text;
+        for (int i = 0; i < 20; ++i)
+            text += "#######\n#@ $ .#\n#     #\n#######\nSolution: rRR\n\n";
+        StringStream input(text);
+        ProgressWindow window(nullptr, "Importing");
+        WindowImportProgress progress(window);
+        QTimer::singleShot(0, &window, &ProgressWindow::cancel); // heard at the first pump
+        RecordingPrompter prompter;
+        const ImportResult result =
+            importSolutions(input, db, ImportOptions{}, prompter, &progress);
+        QVERIFY(result.cancelled);
+        QVERIFY(result.levels < 20);
+        QVERIFY(window.cancelled());
+        QVERIFY(window.windowTitle().startsWith("Importing ["));
+
+        // Without Cancel the same text imports every level.
+        StringStream again(text);
+        ProgressWindow full(nullptr, "Importing");
+        WindowImportProgress fullProgress(full);
+        const ImportResult all =
+            importSolutions(again, db, ImportOptions{}, prompter, &fullProgress);
+        QVERIFY(!all.cancelled);
+        QCOMPARE(all.levels, 20);
+        QCOMPARE(all.solutions, 20);
+        QVERIFY(prompter.messages().empty());
     }
 
     void escapeCancels() {

@@ -19,12 +19,12 @@
 
 namespace tek {
 
-int progressPercentage(long lower, long upper, long position) {
+int progressPercentage(std::int64_t lower, std::int64_t upper, std::int64_t position) {
     if (lower >= upper)
         return 0;
-    const long long done = static_cast<long long>(position) - lower;
-    const long long range = static_cast<long long>(upper) - lower;
-    return static_cast<int>(std::clamp<long long>(done * 100 / range, 0, 100));
+    const std::int64_t done = static_cast<std::int64_t>(position) - lower;
+    const std::int64_t range = static_cast<std::int64_t>(upper) - lower;
+    return static_cast<int>(std::clamp<std::int64_t>(done * 100 / range, 0, 100));
 }
 
 ProgressWindow::ProgressWindow(QWidget* owner, const std::string& title, bool smooth,
@@ -83,7 +83,7 @@ void ProgressWindow::beginModal() {
     setEnabled(true);
 }
 
-void ProgressWindow::setRange(long lower, long upper, long step) {
+void ProgressWindow::setRange(std::int64_t lower, std::int64_t upper, std::int64_t step) {
     (void)step; // the bar moves by positions, not by steps
     m_lower = lower;
     m_upper = upper;
@@ -95,12 +95,13 @@ void ProgressWindow::setMessage(std::string_view text) {
     m_message->setText(toQString(text));
 }
 
-void ProgressWindow::setPosition(long position) {
+void ProgressWindow::setPosition(std::int64_t position) {
     if (m_upper > m_lower) {
-        const long long done = std::clamp<long long>(static_cast<long long>(position) - m_lower, 0,
-                                                     static_cast<long long>(m_upper) - m_lower);
+        const std::int64_t done =
+            std::clamp<std::int64_t>(static_cast<std::int64_t>(position) - m_lower, 0,
+                                     static_cast<std::int64_t>(m_upper) - m_lower);
         m_bar->setValue(
-            static_cast<int>(done * 1000 / (static_cast<long long>(m_upper) - m_lower)));
+            static_cast<int>(done * 1000 / (static_cast<std::int64_t>(m_upper) - m_lower)));
     }
     const int percent = progressPercentage(m_lower, m_upper, position);
     if (percent != m_percent) {
@@ -142,9 +143,9 @@ void ProgressWindow::finish() {
         m_owner->setEnabled(true);
 }
 
-std::function<bool(long, long)> ProgressWindow::progressCallback() {
+std::function<bool(std::int64_t, std::int64_t)> ProgressWindow::progressCallback() {
     QPointer<ProgressWindow> self(this);
-    return [self](long done, long total) {
+    return [self](std::int64_t done, std::int64_t total) {
         if (!self)
             return true; // the window is gone: the work goes on without display
         if (total > 0 && (self->m_lower != 0 || self->m_upper != total))

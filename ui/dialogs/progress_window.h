@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,10 +32,10 @@ public:
 
     // Disables the owner while the window is up (the work runs in the caller's loop).
     void beginModal();
-    void setRange(long lower, long upper, long step = 1);
+    void setRange(std::int64_t lower, std::int64_t upper, std::int64_t step = 1);
     void setMessage(std::string_view text);
     // Moves the bar; the caption reads "title [p%]" when the percentage changes.
-    void setPosition(long position);
+    void setPosition(std::int64_t position);
     // Lets pending input and painting be handled; Escape cancels when `escapeCancels`.
     void pumpMessages(bool escapeCancels = true);
     bool cancelled() const { return m_cancelled; }
@@ -44,7 +45,7 @@ public:
 
     // A callback for work that reports progress as (done, total) and stops when it returns
     // false: updates the bar, pumps messages, and returns !cancelled().
-    std::function<bool(long, long)> progressCallback();
+    std::function<bool(std::int64_t, std::int64_t)> progressCallback();
 
 public slots:
     void cancel();
@@ -60,8 +61,8 @@ private:
     QLabel* m_message = nullptr;
     QProgressBar* m_bar = nullptr;
     QPushButton* m_cancel = nullptr;
-    long m_lower = 0;
-    long m_upper = 100;
+    std::int64_t m_lower = 0;
+    std::int64_t m_upper = 100;
     int m_percent = -1;
     bool m_cancelled = false;
     bool m_modal = false;
@@ -70,6 +71,6 @@ private:
 };
 
 // The percentage shown for `position` in [lower, upper]; 0 for an empty range.
-int progressPercentage(long lower, long upper, long position);
+int progressPercentage(std::int64_t lower, std::int64_t upper, std::int64_t position);
 
 } // namespace tek
