@@ -473,9 +473,10 @@ int main(int argc, char** argv) {
     }
     const QString resources = QString::fromLocal8Bit(argv[1]);
     const QString builtIn = QString::fromLocal8Bit(argv[2]);
-    const Skin skins[] = {{8, Layout::CornerPieces}, {10, Layout::CornerPieces},
-                          {12, Layout::WallShapes},  {20, Layout::CornerPieces},
-                          {28, Layout::WallShapes},  {36, Layout::CornerPieces}};
+    // Wall shapes for 10 and 12, corner pieces (with grid dots) for the others.
+    const Skin skins[] = {{8, Layout::CornerPieces},  {10, Layout::WallShapes},
+                          {12, Layout::WallShapes},   {20, Layout::CornerPieces},
+                          {28, Layout::CornerPieces}, {36, Layout::CornerPieces}};
     bool ok = true;
     for (const Skin& skin : skins) {
         const QString base =
