@@ -435,6 +435,35 @@ private slots:
         QCOMPARE(view.skinInUse(), 0);
     }
 
+    void fitsTheWindowToTheLevel() {
+        Board board(kSmallBoard);
+        SkinFolder folder;
+        std::array<QString, 6> files;
+        files[0] = folder.write(QStringLiteral("ten.bmp"), flatSkin(10, 8));
+        files[1] = folder.write(QStringLiteral("twenty.bmp"), flatSkin(20, 8));
+        BoardView view; // its own window
+        view.setSkinFiles(files, QString());
+        view.resize(300, 300);
+        view.setAutoShrink(true);
+        view.loadSkin(1);
+        view.showLevel(board.play.get());
+        view.fitWindowToLevel(true);
+        // 7 x 4 cells of 10 pixels, and the one pixel the height rule adds.
+        QCOMPARE(view.size(), QSize(70, 41));
+        // A larger skin enlarges the window (AutoShrink fits it exactly) ...
+        QVERIFY(view.loadSkin(2));
+        QCOMPARE(view.size(), QSize(140, 81));
+        // ... but not without AutoEnlarge.
+        view.setAutoEnlarge(false);
+        view.setAutoShrink(false);
+        QVERIFY(view.loadSkin(1));
+        QCOMPARE(view.size(), QSize(140, 81));
+        view.resize(50, 50);
+        QVERIFY(view.loadSkin(2));
+        QCOMPARE(view.size(), QSize(50, 50));
+        QVERIFY(view.boardLayout().horizontalBarShown());
+    }
+
     void followsTheSelectionUntilTheUserScrolls() {
         std::vector<std::string> lines = {std::string(60, '#'), "#@" + std::string(57, ' ') + "#",
                                           "#$." + std::string(56, ' ') + "#", std::string(60, '#')};

@@ -234,8 +234,8 @@ bool BoardPainter::paint(QPainter& painter, const QRect& clip, QSize view,
             painter.restore();
         }
     }
-    painter.restore();
     paintHoverFrame(painter, board, layout, options);
+    painter.restore();
     return selectedFrame;
 }
 
