@@ -7,6 +7,7 @@
 #include "ui/qt_text.h"
 #include "ui/window/window_texts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QResizeEvent>
 #include <QStyle>
@@ -42,6 +43,7 @@ MainWindow::MainWindow(Prompter& prompter)
 
 MainWindow::~MainWindow() {
     shutDown();
+    qApp->removeEventFilter(this);
 }
 
 // ---- controls ------------------------------------------------------------------------------
@@ -122,6 +124,8 @@ void MainWindow::createControls() {
     m_solutionList.setFocusPolicy(Qt::ClickFocus);
     m_statusFrame.setFrameShape(QFrame::Panel);
     m_statusFrame.setFrameShadow(QFrame::Sunken);
+    // The board view drives the scroll bars and the "." box; the layout places them.
+    m_boardView.useControls(&m_hScroll, &m_vScroll, &m_followManBox);
     m_ok.setEnabled(false);
     m_ok.setVisible(false);
     m_cancel.setVisible(false);
@@ -147,15 +151,14 @@ void MainWindow::placeControls() {
         }
         m_layout.add(widget, rect, spec.rule);
     }
-    m_topMargin = m_strip.geometry().height();
     const QRect strip = m_units.toPixels(findControlSpec(control::kStrip)->dialogRect);
     const QRect status = m_units.toPixels(findControlSpec(control::kStatusFrame)->dialogRect);
     m_topMargin = strip.height() + 2;
     m_bottomMargin = status.height();
     const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int hTop = status.top() - 2 - barWidth;
-    const QRect vBar(client.width() - barWidth, strip.bottom() + 1 + 2, barWidth,
-                     hTop - (strip.bottom() + 1 + 2));
+    const int vTop = strip.bottom() + 1 + 2;
+    const QRect vBar(client.width() - barWidth, vTop, barWidth, hTop - vTop);
     const QRect hBar(0, hTop, client.width() - barWidth, barWidth);
     const QRect corner(client.width() - barWidth, hTop, barWidth, barWidth);
     m_layout.add(&m_vScroll, vBar, findControlSpec(control::kVScroll)->rule);
@@ -167,9 +170,15 @@ void MainWindow::placeControls() {
 }
 
 void MainWindow::connectControls() {
+    qApp->installEventFilter(this);
+    connect(&m_saveRetryTimer, &QTimer::timeout, this, &MainWindow::retryPendingSaves);
+    connect(&m_instantMoves, &QPushButton::toggled, this, [this](bool on) {
+        m_session.setInstantMoves(on);
+        m_strip.setFocus();
+    });
     connect(&m_levelEdit, &QLineEdit::textEdited, this, &MainWindow::levelFieldEdited);
     connect(&m_levelSpin, &LevelSpin::stepped, this, &MainWindow::levelSpinStepped);
-    connect(&m_followManBox, &QPushButton::toggled, this,
+    connect(&m_boardView, &BoardView::followToggled, this,
             [this](bool on) { m_settings.followMan = on ? 1 : 0; });
     connect(&m_transformButton, &QPushButton::clicked, this, [this] { m_strip.setFocus(); });
     connect(&m_collectionButton, &QPushButton::clicked, this, [this] {
@@ -186,7 +195,11 @@ QRect MainWindow::boardArea() const {
 }
 
 void MainWindow::applySettingsToView() {
-    m_followManBox.setChecked(m_settings.followMan != 0);
+    m_boardView.setShowNet(m_settings.showNet != 0);
+    m_boardView.setOutsidePainting(m_settings.noSkinOutside);
+    m_boardView.setAutoShrink(m_settings.autoShrink != 0);
+    m_boardView.setAutoEnlarge(m_settings.autoEnlarge != 0);
+    m_boardView.setFollowMan(m_settings.followMan != 0);
 }
 
 void MainWindow::placeBoard() {
@@ -197,6 +210,31 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_layout.apply(event->size());
     placeBoard();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        const Qt::KeyboardModifiers mods = QApplication::queryKeyboardModifiers();
+        m_session.setActive(isActiveWindow(), mods.testFlag(Qt::ControlModifier),
+                            mods.testFlag(Qt::ShiftModifier));
+    }
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::updateDrawState() {
+    DrawState state;
+    state.mode = modeValue(m_session.mode());
+    state.selectedCell = m_session.selection().cell;
+    state.showNonPushableMarks = m_settings.showNonPushableMarks;
+    state.boxHint = m_settings.boxHint;
+    state.reachMap = m_session.selection().reachMap;
+    m_boardView.setDrawState(std::move(state));
+}
+
+std::string MainWindow::settingsLocation() const {
+    if (auto* store = dynamic_cast<const QtSettingsStore*>(m_store))
+        return store->location();
+    return "the settings store";
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -11,6 +11,12 @@
 #include "persist/recent_list.h"
 #include "persist/settings.h"
 #include "persist/settings_store.h"
+#include "persist/solution_database.h"
+#include "ui/game/game_host.h"
+#include "ui/game/game_session.h"
+#include "ui/game/qt/move_timer.h"
+#include "ui/input/key_bookmarks.h"
+#include "ui/input/key_map.h"
 #include "ui/render/board_view.h"
 #include "ui/window/app_locations.h"
 #include "ui/window/control_layout.h"
@@ -24,10 +30,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +44,11 @@ namespace tek {
 
 class Prompter;
 class QtPrompter;
+struct MovePaste;
+
+// The settings value that holds the base address of the level web pages (F11, F12); empty by
+// default.
+inline constexpr std::string_view kWebAddressValue = "LevelWebAddress";
 
 // What a window is built with. Null pointers mean the real thing: message boxes over the window
 // and the installation's QSettings store. Borrowed objects must outlive the window.
@@ -44,7 +58,7 @@ struct WindowSetup {
     AppLocations locations; // empty folders: detected from the running executable
 };
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, public GameHost {
     Q_OBJECT
 public:
     // Builds the controls; nothing is read until start().
@@ -73,18 +87,28 @@ public:
     void stepLevel(int direction, bool toUnsolved, bool toMismatch);
 
     void updateTitle();
-    void updateCounters();
+    // Shows the session's counters; the texts are rewritten only when a counter changed.
+    void updateCounters() override;
     // Refills the solution field; `selection` < 0 keeps the drop-down's position.
-    void updateSolutionField(int selection);
+    void updateSolutionField(int selection) override;
     // The selected drop-down position; 0 when nothing is selected or the drop-down is hidden.
-    int selectedSolution() const;
+    int selectedSolution() const override;
     void updateTransformationButton();
+    // Turns the level on screen to orientation `code` (0..7) counted from the level as read,
+    // with the moves, the selection and the loaded solution.
+    void applyTransformation(int code);
+
+    // Loads a level text (a paste) as the current collection and shows its first level.
+    void openCollectionText(const std::string& text);
+    // A move paste: the new redo buffer and the loaded solution.
+    void placePastedMoves(const MovePaste& paste);
 
     // The system-menu commands run here (the menu itself is built by its own class).
     bool runSystemCommand(int command);
 
     // ---- state, for the game logic, the input classes and tests ----
     const BoardView& boardView() const { return m_boardView; }
+    BoardView& boardView() { return m_boardView; }
     const Level* currentLevel() const { return m_level.get(); }
     Collection* currentCollection() const { return m_collection.get(); }
     Player* player() const { return m_player.get(); }
@@ -103,8 +127,12 @@ public:
     const RecentList& recentCollections() const { return m_recentCollections; }
     const RecentList& recentPlayers() const { return m_recentPlayers; }
 
-    // The five counters (pushes, moves without pushes, inlines, changes, steps).
-    std::array<int, 5>& counters() { return m_counters; }
+    GameSession& session() { return m_session; }
+    const GameSession& session() const { return m_session; }
+    const Bookmarks& bookmarks() const { return m_bookmarks; }
+    int transformation() const { return m_transformation; }
+    // Solved games waiting for the player's file to be free.
+    int pendingSaveCount() const { return static_cast<int>(m_pendingSaves.size()); }
     // Number of times the status texts were rewritten (tests check that unchanged counters
     // leave them alone).
     int counterRewrites() const { return m_counterRewrites; }
@@ -116,9 +144,29 @@ public:
     // The board's area in window pixels: between the top strip and the status line.
     QRect boardArea() const;
 
+    // ---- GameHost ----
+    void repaintCell(int cell) override;
+    void repaintBoard() override;
+    void repaintInnerBoard() override;
+    void followSelection(int cell, bool force, bool centre) override;
+    void dropPushableMarks() override;
+    bool nonPushableMarksShown() const override;
+    void resumeFollowing() override;
+    void focusBoard() override;
+    // Once per visit, with a player: links the level to the player's database, loads its kept
+    // solutions and shows them.
+    void registerLevel() override;
+    void levelSolved() override;
+    void showLevelAgain(int selection, std::optional<bool> autoShrink) override;
+    bool canReplay() override;
+    std::string replayMoves(int selection) override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Every key of the window passes here before any control sees it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // ---- construction (ui/main_window.cpp) ----
@@ -159,6 +207,15 @@ private:
     std::vector<std::string> solutionEntries();
 
     // ---- the game of the level on screen (ui/window/main_window_game.cpp) ----
+    // A solved game on its way into the player's database.
+    struct PendingSave {
+        std::shared_ptr<Collection> collection; // keeps the level alive
+        Level* level = nullptr;                 // the collection level
+        std::string moves;                      // untransformed, playing order
+        std::chrono::steady_clock::time_point firstTry;
+        bool told = false; // the player was told that the file is locked
+    };
+    void startGameTimer();
     void resetGame();
     bool isSolvedMode() const;
     std::array<int, 5> currentCounters() const;
@@ -169,11 +226,31 @@ private:
     // option is on, else nothing.
     std::string autoSavedMoves() const;
     void stopGame();
-    // Once per visit, with a player: links the level to the player's database, loads its kept
-    // solutions and shows them.
-    void registerLevel();
-    // Turns the level on screen to orientation `code` (0..7) counted from the level as read.
-    void applyTransformation(int code);
+    void saveSolvedGame(PendingSave save);
+    SaveResult trySave(PendingSave& save);
+    void retryPendingSaves();
+    void flushPendingSaves();
+    void setWindowLockWait();
+    // Hands the selection and the marks to the board view.
+    void updateDrawState();
+
+    // ---- keys (ui/window/main_window_keys.cpp) ----
+    KeyContext keyContext() const;
+    void runKeyCommand(const KeyAction& action);
+    void runOtherKeyCommand(const KeyAction& action);
+    void jumpToBookmark(int slot);
+    void copyLevelToClipboard(int variant);
+    void saveStateFile();
+    void loadStateFile();
+    void switchLabels(int mode);
+    void loadSkin(int n, bool gridReversal);
+    void switchPushHints();
+    void switchBoxMarks();
+    std::string levelWebAddress(const std::string& hash) const;
+    std::string settingsLocation() const;
+    void openLevelWebPage();
+    void showHashCode();
+    void runTimingDiagnostic();
 
     std::unique_ptr<QtPrompter> m_ownPrompter;
     Prompter* m_prompter = nullptr;
@@ -221,13 +298,16 @@ private:
     RecentList m_recentCollections{100, "collection_%02d"};
     RecentList m_recentPlayers{10, "player_%02d"};
     std::array<std::string, 5> m_counterCaptions;
-    std::array<int, 5> m_counters{};
-    std::string m_history;
     std::array<int, 5> m_shownCounters{-1, -1, -1, -1, -1};
     int m_counterRewrites = 0;
     bool m_levelRegistered = false;
-    bool m_solved = false;
     bool m_playedSolution = false;
+    std::string m_loadedSolution; // in the orientation on screen
+    GameSession m_session{*this, m_settings};
+    std::unique_ptr<MoveTimer> m_moveTimer;
+    std::vector<PendingSave> m_pendingSaves;
+    QTimer m_saveRetryTimer;
+    Bookmarks m_bookmarks;
     std::vector<int> m_solutionIndices;
     int m_skinNumber = 5;
     int m_transformation = 0;

@@ -27,6 +27,8 @@ public:
     void deleteValue(std::string_view section, std::string_view name) override;
     void deleteAll() override;
     bool isEmpty() const override;
+    // Where the values are kept (the settings file, or the registry path on Windows).
+    std::string location() const { return m_settings->fileName().toStdString(); }
 
 private:
     static QString keyOf(std::string_view section, std::string_view name);

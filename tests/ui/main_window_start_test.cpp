@@ -204,29 +204,6 @@ private slots:
         QCOMPARE(window->windowTitle(), QString(title).replace(QStringLiteral("%file"), file));
     }
 
-    void countersRewriteOnlyWhenAValueChanged() {
-        World world;
-        std::unique_ptr<MainWindow> window = world.window();
-        window->start(kNoArguments);
-        window->settings().pushAddsMove = 0;
-        window->counters() = {3, 5, 1, 2, 4};
-        window->updateCounters();
-        QCOMPARE(text(*window, control::kPushes), QStringLiteral("Push:  3"));
-        QCOMPARE(text(*window, control::kMoves), QStringLiteral("Move:  5"));
-        QCOMPARE(text(*window, control::kInlines), QStringLiteral("In-line:  1"));
-        QCOMPARE(text(*window, control::kChanges), QStringLiteral("Change:  2"));
-        QCOMPARE(text(*window, control::kSteps), QStringLiteral("ShStep:  4"));
-        const int rewrites = window->counterRewrites();
-        window->settings().pushAddsMove = 1;
-        window->updateCounters();
-        QCOMPARE(window->counterRewrites(), rewrites);
-        QCOMPARE(text(*window, control::kMoves), QStringLiteral("Move:  5"));
-        window->counters()[0] = 4;
-        window->updateCounters();
-        QCOMPARE(window->counterRewrites(), rewrites + 1);
-        QCOMPARE(text(*window, control::kMoves), QStringLiteral("Move:  9"));
-    }
-
     void levelNumberPastTheLastShowsTheLast() {
         World world;
         std::unique_ptr<MainWindow> window = world.window();

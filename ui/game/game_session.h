@@ -77,6 +77,9 @@ public:
     // Writes the mode without side effects (the Space rules do this).
     void writeMode(GameMode mode) { m_mode = mode; }
     const MoveHistory& history() const { return m_history; }
+    // The history for a board transformation, which turns its moves and push records together
+    // with the level (MainWindow::applyTransformation).
+    MoveHistory& transformableHistory() { return m_history; }
     // The five live counters (moves without pushes; the window adds them with pushAddsMove).
     const SolutionMetrics& counters() const { return m_history.counters; }
     Selection& selection() { return m_selection; }

@@ -20,8 +20,8 @@ constexpr R kRightGrowDown{1, 1, 0, 1};
 constexpr R kRightBottom{1, 1, 1, 1};
 constexpr R kStretchBottom{0, 1, 1, 1};
 
-// The scroll bars and the "." box get their pixel places at start-up; their rows here only
-// carry the rules.
+// The scroll bars and the "." box get their pixel places at start-up (around the board area);
+// their rows here only carry the rules. The board view sets their ranges and visibility.
 const ControlSpec kControls[] = {
     {c::kStrip, K::Strip, "", {0, 0, 400, 16}, R::stretch()},
     {c::kLevelLabel, K::RightLabel, "Level:", {2, 4, 27, 8}, R::fixed()},

@@ -27,6 +27,8 @@ int MainWindow::goToLevel(int index) {
         m_level = level->makePlayCopy();
     resetGame();
     m_boardView.showLevel(m_level.get());
+    if (m_level)
+        m_boardView.fitWindowToLevel(m_settings.autoShrink != 0);
     m_levelRegistered = false;
     setLevelField(index + 1);
     updateCounters();

@@ -98,9 +98,11 @@ void MainWindow::playerChosen(int index) {
 // The new player replaces the old one; the options are loaded from its database, the kept
 // solutions of the collection are forgotten and the level on screen is registered anew.
 void MainWindow::makePlayerCurrentNow(std::unique_ptr<Player> next) {
+    flushPendingSaves();
     makePlayerCurrent(m_player, std::move(next), m_collection.get(), m_settings, *m_store,
                       m_locations.resourceDir);
     m_levelRegistered = false;
+    setWindowLockWait();
     applySettingsToView();
     updateCounters();
     updateTitle();

@@ -64,19 +64,20 @@ void MainWindow::start(const QStringList& arguments) {
     chooseLanguage();
     fillRecentLists();
     openStartUpPlayer();
-    // The skin of the option "skin" (F3..F8 are slots 1..6); names are relative to the skins'
-    // folder.
+    // The skin of the option "skin", from the six names the options hold.
     std::array<QString, 6> skins;
-    for (std::size_t slot = 0; slot < skins.size(); ++slot)
-        skins[slot] = toQString(m_settings.skinFname[slot]);
+    for (std::size_t i = 0; i < skins.size(); ++i)
+        skins[i] = toQString(m_settings.skinFname[i]);
     m_boardView.setSkinFiles(skins, toQString(m_locations.resourceDir));
-    m_boardView.loadSkin(m_skinNumber);
+    applySettingsToView();
+    loadSkin(m_skinNumber, false);
     m_layout.apply(size());
     placeBoard();
+    startGameTimer();
     restoreWindowPlacement();
     if (!openCommandLine(arguments))
         reopenLastCollection();
-    m_followManBox.setChecked(m_settings.followMan != 0);
+    m_boardView.setFollowMan(m_settings.followMan != 0);
     if (m_settings.stayOnTop)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     m_strip.setFocus();
@@ -146,6 +147,7 @@ void MainWindow::openStartUpPlayer() {
         database->setPushAddsMove(m_settings.rankingPushAddsMove != 0);
     m_skinNumber = loader.readNumberSetting("skin", kSkinOption, 5);
     m_settings.skin = m_skinNumber;
+    setWindowLockWait();
     m_fillingLists = true;
     fillList(m_playerList, recentDropDownItems(m_recentPlayers, false));
     m_playerList.setCurrentIndex(opened ? 0 : -1);
@@ -159,6 +161,9 @@ void MainWindow::restoreWindowPlacement() {
     // The rectangle's corner is the frame's, its size the client area's.
     move(v.dialogL, v.dialogT);
     resize(width, height);
+    // A hidden window gets its resize event only when shown; the board is fitted before that.
+    m_layout.apply(size());
+    placeBoard();
     if (v.zoom != 0)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -269,6 +274,7 @@ void MainWindow::shutDown() {
     if (!m_started || m_shutDown)
         return;
     m_shutDown = true;
+    flushPendingSaves();
     const int levelNumber = levelFieldNumber();
     if (!m_noSave) {
         m_values.levelNo = levelNumber;

@@ -1,0 +1,331 @@
+// Playing in the main window over an in-memory settings store and a temporary application
+// folder: moves left at exit come back at the next start, solved games land in the player's
+// database, counters, and the keys that turn the board, change the level, set labels and jump
+// to bookmarks.
+#include "core/prompter.h"
+#include "persist/settings_store.h"
+#include "ui/main_window.h"
+#include "ui/window/control_layout.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace tek {
+
+namespace {
+
+// A moves-optimal solution of Crateline level 1.
+constexpr char kLevel1Solution[] = "lDlDDrrruuLrddlllDldRRdrUUdlluurRlluuurrdLDuulDDDDldRRdrUU";
+
+const QStringList kNoArguments{QStringLiteral("tekamora")};
+
+// A portable application folder with the bundled collection; the settings in memory.
+struct World {
+    QTemporaryDir dir;
+    MemorySettingsStore store;
+    RecordingPrompter prompter;
+
+    World() {
+        QFile::copy(QStringLiteral(TEKAMORA_RESOURCES_DIR "/Crateline.xsb"),
+                    dir.filePath(QStringLiteral("Crateline.xsb")));
+    }
+    std::unique_ptr<MainWindow> start(const QStringList& arguments = kNoArguments) {
+        WindowSetup setup;
+        setup.prompter = &prompter;
+        setup.store = &store;
+        setup.locations = AppLocations::choose(dir.path().toStdString() + "/", true, false, "");
+        auto window = std::make_unique<MainWindow>(setup);
+        window->start(arguments);
+        return window;
+    }
+    QString write(const char* name, const QByteArray& text) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+};
+
+// Runs the session's ticks until nothing moves any more, then one idle tick (the solved check
+// and the registration of the level).
+void playOut(MainWindow& window) {
+    GameSession& session = window.session();
+    for (int i = 0; i < 100000; ++i) {
+        const bool moving = session.mode() != GameMode::idle && session.mode() != GameMode::solved;
+        if (!moving && session.history().pending.empty())
+            break;
+        session.tick();
+    }
+    session.tick();
+}
+
+// Types `moves` ("lrud" in either case) as arrow keys on the board strip.
+void typeMoves(MainWindow& window, std::string_view moves) {
+    QWidget* strip = window.control(control::kStrip);
+    for (char c : moves) {
+        switch (c) {
+        case 'l':
+        case 'L':
+            QTest::keyClick(strip, Qt::Key_Left);
+            break;
+        case 'r':
+        case 'R':
+            QTest::keyClick(strip, Qt::Key_Right);
+            break;
+        case 'u':
+        case 'U':
+            QTest::keyClick(strip, Qt::Key_Up);
+            break;
+        case 'd':
+        case 'D':
+            QTest::keyClick(strip, Qt::Key_Down);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QString textOf(const MainWindow& window, int id) {
+    if (auto* label = qobject_cast<QLabel*>(window.control(id)))
+        return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(window.control(id)))
+        return edit->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(window.control(id)))
+        return button->text();
+    return {};
+}
+
+} // namespace
+
+class MainWindowPlayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void unsolvedMovesComeBackAtTheNextStart() {
+        World world;
+        {
+            std::unique_ptr<MainWindow> window = world.start();
+            typeMoves(*window, "lDl");
+            playOut(*window);
+            QCOMPARE(window->session().counters().pushes, 1);
+        }
+        QCOMPARE(world.store.readText("", "AutoSaved", ""), std::string("jMj"));
+        std::unique_ptr<MainWindow> window = world.start();
+        QCOMPARE(world.store.readText("", "AutoSaved", "x"), std::string());
+        playOut(*window);
+        QCOMPARE(window->session().history().history, std::string("jMj"));
+        QCOMPARE(window->session().counters().pushes, 1);
+        QCOMPARE(window->session().counters().moves, 2);
+    }
+
+    void solvedLevelLeftOpenSavesNoMoves() {
+        World world;
+        {
+            std::unique_ptr<MainWindow> window = world.start();
+            window->session().queuePath(kLevel1Solution);
+            playOut(*window);
+            QCOMPARE(window->session().mode(), GameMode::solved);
+            QCOMPARE(textOf(*window, control::kSolutionText), QStringLiteral(" Congratulations"));
+        }
+        QCOMPARE(world.store.readText("", "AutoSaved", "x"), std::string());
+    }
+
+    void solvedGameIsStoredAndShownAfterARestart() {
+        World world;
+        {
+            std::unique_ptr<MainWindow> window = world.start();
+            typeMoves(*window, kLevel1Solution);
+            playOut(*window);
+            QCOMPARE(window->session().mode(), GameMode::solved);
+            QCOMPARE(window->pendingSaveCount(), 0);
+            QCOMPARE(world.prompter.messages(), std::vector<std::string>{});
+        }
+        std::unique_ptr<MainWindow> window = world.start();
+        playOut(*window);
+        QVERIFY(window->isLevelRegistered());
+        // One kept solution: the field is plain text with its numbers (pushes first).
+        QVERIFY(window->control(control::kSolutionList)->isHidden());
+        const QString field = textOf(*window, control::kSolutionText);
+        QVERIFY2(field.startsWith(QStringLiteral(" 20,")), qPrintable(field));
+        // Replaying it and playing it to the end says so.
+        QTest::keyClick(window->control(control::kStrip), Qt::Key_F2);
+        playOut(*window);
+        QCOMPARE(window->session().mode(), GameMode::solved);
+        QCOMPARE(textOf(*window, control::kSolutionText), QStringLiteral(" Solution played!"));
+    }
+
+    void countersAddPushesToMovesOnlyWithTheOption_data() {
+        QTest::addColumn<int>("pushAddsMove");
+        QTest::addColumn<QString>("moves");
+        QTest::newRow("on") << 1 << "Move:  2";
+        QTest::newRow("off") << 0 << "Move:  1";
+    }
+
+    void countersAddPushesToMovesOnlyWithTheOption() {
+        QFETCH(int, pushAddsMove);
+        QFETCH(QString, moves);
+        World world;
+        const QString file = world.write("line.xsb", "#######\n#@ $ .#\n#######\n");
+        std::unique_ptr<MainWindow> window = world.start({QStringLiteral("tekamora"), file});
+        window->settings().pushAddsMove = pushAddsMove;
+        typeMoves(*window, "rr");
+        playOut(*window);
+        QCOMPARE(textOf(*window, control::kPushes), QStringLiteral("Push:  1"));
+        QCOMPARE(textOf(*window, control::kMoves), moves);
+        QCOMPARE(textOf(*window, control::kSteps), QStringLiteral("ShStep:  1"));
+        const int rewrites = window->counterRewrites();
+        window->updateCounters();
+        QCOMPARE(window->counterRewrites(), rewrites);
+    }
+
+    void shiftArrowTurnsInsteadOfMoving() {
+        World world;
+        std::unique_ptr<MainWindow> window = world.start();
+        QWidget* strip = window->control(control::kStrip);
+        const int width = window->currentLevel()->width();
+        QTest::keyClick(strip, Qt::Key_Right, Qt::ShiftModifier);
+        playOut(*window);
+        QCOMPARE(window->transformation(), 6); // "R"
+        QCOMPARE(window->session().history().history, std::string());
+        QCOMPARE(window->currentLevel()->height(), width);
+        QCOMPARE(textOf(*window, control::kTransformButton), QStringLiteral("R"));
+        QTest::keyClick(strip, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(window->transformation(), 0);
+        QTest::keyClick(strip, Qt::Key_L, Qt::ShiftModifier);
+        QCOMPARE(window->transformation(), 5);
+    }
+
+    void movesSurviveATurn() {
+        World world;
+        std::unique_ptr<MainWindow> window = world.start();
+        typeMoves(*window, "lDlDD");
+        playOut(*window);
+        QTest::keyClick(window->control(control::kStrip), Qt::Key_U, Qt::ShiftModifier);
+        // Undo in the turned board takes back the moves in their turned form.
+        QTest::keyClick(window->control(control::kStrip), Qt::Key_Backspace);
+        playOut(*window);
+        QCOMPARE(window->session().history().history.size(), std::size_t{4});
+        QTest::keyClick(window->control(control::kStrip), Qt::Key_O, Qt::ShiftModifier);
+        QCOMPARE(window->session().history().history, std::string("jMjM"));
+    }
+
+    void ctrlArrowChangesTheLevel() {
+        World world;
+        std::unique_ptr<MainWindow> window = world.start();
+        QWidget* strip = window->control(control::kStrip);
+        QTest::keyClick(strip, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(textOf(*window, control::kLevelEdit), QStringLiteral("2"));
+        QTest::keyClick(strip, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(textOf(*window, control::kLevelEdit), QStringLiteral("1"));
+        QCOMPARE(window->session().history().history, std::string());
+        QTest::keyClick(strip, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(textOf(*window, control::kLevelEdit), QStringLiteral("49"));
+        QTest::keyClick(strip, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(textOf(*window, control::kLevelEdit), QStringLiteral("1"));
+    }
+
+    void ctrlArrowWithShiftSkipsSolvedLevels() {
+        World world;
+        std::unique_ptr<MainWindow> window = world.start();
+        window->session().queuePath(kLevel1Solution);
+        playOut(*window);
+        QCOMPARE(window->session().mode(), GameMode::solved);
+        QTest::keyClick(window->control(control::kStrip), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(textOf(*window, control::kLevelEdit), QStringLiteral("1"));
+        // From level 1 to the next unsolved one and back: level 1 is solved, so it stays at 2.
+        QTest::keyClick(window->control(control::kStrip), Qt::Key_Right,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(textOf(*window, control::kLevelEdit), QStringLiteral("2"));
+        QTest::keyClick(window->control(control::kStrip), Qt::Key_Left,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(textOf(*window, control::kLevelEdit), QStringLiteral("2"));
+    }
+
+    void labelKeysSwitchModes() {
+        World world;
+        std::unique_ptr<MainWindow> window = world.start();
+        QWidget* strip = window->control(control::kStrip);
+        QTest::keyClick(strip, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(window->boardView().labelMode(), 1);
+        QTest::keyClick(strip, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(window->boardView().labelMode(), 0);
+        QTest::keyClick(strip, Qt::Key_R, Qt::ControlModifier);
+        const QRect lettered = window->boardView().cellRect(0, 0);
+        QTest::keyClick(strip, Qt::Key_R, Qt::AltModifier);
+        QCOMPARE(window->boardView().labelMode(), 2);
+        // Between lettered and numbered columns the margins stay.
+        QCOMPARE(window->boardView().cellRect(0, 0), lettered);
+    }
+
+    void bookmarksJumpAcrossCollections() {
+        World world;
+        const QString other = world.write("other.xsb", "#####\n#@$.#\n#####\nTitle: One\n\n"
+                                                       "#####\n#.$@#\n#####\nTitle: Two\n");
+        std::unique_ptr<MainWindow> window = world.start();
+        QWidget* strip = window->control(control::kStrip);
+        window->goToLevel(6);
+        QTest::keyClick(strip, Qt::Key_3, Qt::ControlModifier);
+        QVERIFY(window->openCollection(other, 1));
+        QTest::keyClick(strip, Qt::Key_4, Qt::ControlModifier);
+        QCOMPARE(window->windowTitle(), QStringLiteral("other.xsb (") + other + ") - Two");
+        QTest::keyClick(strip, Qt::Key_3);
+        QCOMPARE(window->levelCount(), 49);
+        QCOMPARE(textOf(*window, control::kLevelEdit), QStringLiteral("7"));
+        // The collection jumped to is the one the next start opens.
+        QCOMPARE(world.store.readText("", "collectionFname", ""), std::string("Crateline.xsb"));
+        QTest::keyClick(strip, Qt::Key_4);
+        QCOMPARE(window->levelCount(), 2);
+        QCOMPARE(textOf(*window, control::kLevelEdit), QStringLiteral("2"));
+        // A digit typed in the level field jumps to its bookmark instead of editing the number.
+        auto* edit = qobject_cast<QLineEdit*>(window->control(control::kLevelEdit));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_3);
+        QCOMPARE(window->levelCount(), 49);
+        QCOMPARE(edit->text(), QStringLiteral("7"));
+        // A digit without a bookmark edits the field.
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_5);
+        QCOMPARE(edit->text(), QStringLiteral("5"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("GRIGoRusha - Miner #72"));
+    }
+
+    void hashCodeWithoutAddressCopiesTheHash() {
+        World world;
+        std::unique_ptr<MainWindow> window = world.start();
+        QTest::keyClick(window->control(control::kStrip), Qt::Key_F11);
+        QCOMPARE(world.prompter.messages().size(), std::size_t{1});
+        QVERIFY(world.prompter.messages().front().find("LevelWebAddress") != std::string::npos);
+        QTest::keyClick(window->control(control::kStrip), Qt::Key_F12);
+        QCOMPARE(world.prompter.questions().size(), std::size_t{1});
+        QVERIFY(world.prompter.questions().front().rfind("WEB hash code is ", 0) == 0);
+    }
+
+    void timingDiagnosticRunsWithTestCycles() {
+        World world;
+        world.store.writeNumber("", "TestCycles", 3);
+        std::unique_ptr<MainWindow> window = world.start();
+        QTest::keyClick(window->control(control::kStrip), Qt::Key_F3);
+        QCOMPARE(world.prompter.messages().size(), std::size_t{1});
+        QVERIFY(world.prompter.messages().front().rfind("Cycles 3, Total time ", 0) == 0);
+    }
+};
+
+} // namespace tek
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tek::MainWindowPlayTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_play_test.moc"

@@ -1,0 +1,451 @@
+// The main window's key handler: every key of the window reaches it before any control, the
+// key map decides, and the commands run here.
+#include "core/transform.h"
+#include "persist/solution_state.h"
+#include "persist/text_registry.h"
+#include "ui/clipboard/clipboard_commands.h"
+#include "ui/main_window.h"
+#include "ui/qt_text.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QUrl>
+
+#include <chrono>
+
+namespace tek {
+
+namespace {
+
+// The version named in the level web page's address.
+constexpr std::string_view kWebVersion = "1.332";
+
+// Lends the window's game to a paste.
+class WindowPasteTarget : public PasteTarget {
+public:
+    explicit WindowPasteTarget(MainWindow& window) : m_window(window) {}
+    std::string pasteHistory() const override { return m_window.session().history().history; }
+    std::span<const Cell> pasteCells() const override {
+        const Level* level = m_window.currentLevel();
+        return level ? std::span<const Cell>(level->cells()) : std::span<const Cell>();
+    }
+    int pasteWidth() const override {
+        return m_window.currentLevel() ? m_window.currentLevel()->width() : 0;
+    }
+    int pasteMan() const override {
+        return m_window.currentLevel() ? m_window.currentLevel()->manCell() : -1;
+    }
+    void loadPastedLevels(const std::string& levelText) override {
+        m_window.openCollectionText(levelText);
+    }
+    void placePastedMoves(const MovePaste& paste) override { m_window.placePastedMoves(paste); }
+
+private:
+    MainWindow& m_window;
+};
+
+} // namespace
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return QWidget::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    const bool ctrl = mods.testFlag(Qt::ControlModifier);
+    const bool shift = mods.testFlag(Qt::ShiftModifier);
+    m_session.setSpeedKeys(ctrl, shift);
+    if (type == QEvent::KeyRelease)
+        return false;
+    KeyPress press;
+    press.key = key->key();
+    press.ctrl = ctrl;
+    press.shift = shift;
+    press.alt = mods.testFlag(Qt::AltModifier);
+    press.keypad = mods.testFlag(Qt::KeypadModifier);
+    const KeyAction action = translateKey(press, keyContext());
+    if (action.command == KeyCommand::NotMine)
+        return false;
+    if (action.focusBoard)
+        m_strip.setFocus();
+    runKeyCommand(action);
+    return true;
+}
+
+KeyContext MainWindow::keyContext() const {
+    KeyContext context;
+    context.mode = modeValue(m_session.mode());
+    context.hasCollection = m_collection != nullptr;
+    context.hasLevel = m_level != nullptr;
+    context.bookmarkSlots = m_bookmarks.setSlots();
+    context.testCycles = m_store->readNumber("", "TestCycles", 0);
+    context.useUpArrowAsVmirror = m_settings.useUpArrowAsVmirror != 0;
+    const QWidget* focus = QApplication::focusWidget();
+    const auto isOpen = [](const QComboBox& list) { return list.view()->isVisible(); };
+    if (focus == &m_levelEdit)
+        context.focus = KeyFocus::LevelField;
+    else if ((focus == &m_collectionList && isOpen(m_collectionList)) ||
+             (focus == &m_solutionList && isOpen(m_solutionList)))
+        context.focus = KeyFocus::OpenList;
+    else if (focus == nullptr || focus == &m_strip || focus == this || focus == &m_boardView ||
+             m_boardView.isAncestorOf(focus))
+        context.focus = KeyFocus::Board;
+    else
+        context.focus = KeyFocus::Other;
+    return context;
+}
+
+void MainWindow::runKeyCommand(const KeyAction& action) {
+    using C = KeyCommand;
+    switch (action.command) {
+    case C::NotMine:
+    case C::Nothing:
+        break;
+    case C::FocusCollectionList:
+    case C::FocusPlayerList: {
+        QComboBox& list =
+            action.command == C::FocusCollectionList ? m_collectionList : m_playerList;
+        if (list.isVisible()) {
+            list.setFocus();
+            list.showPopup();
+        }
+        break;
+    }
+    case C::StoreBookmark:
+        m_bookmarks.store(action.value, levelFieldNumber(), m_collection);
+        break;
+    case C::JumpToBookmark:
+        jumpToBookmark(action.value);
+        break;
+    case C::NextLevelIfSolved:
+        if (isSolvedMode() && m_collection && levelFieldNumber() < levelCount())
+            goToLevel(levelFieldNumber());
+        break;
+    case C::Restart:
+        m_session.restartLevel(action.shift);
+        break;
+    case C::Move:
+        m_session.queueMove(static_cast<char>(action.value));
+        break;
+    case C::RelativeTransform:
+        applyTransformation(composeTransforms(
+            m_transformation, transformCodeOfLetter(static_cast<char>(action.value))));
+        break;
+    case C::AbsoluteTransform:
+        applyTransformation(action.value);
+        break;
+    case C::StepLevel:
+        stepLevel(action.value, action.shift, action.alt);
+        break;
+    case C::FirstLevel:
+        goToLevel(0);
+        break;
+    case C::LastLevel:
+        goToLevel(levelCount() - 1);
+        break;
+    case C::Redo:
+        m_session.redoKey(action.ctrl, action.shift);
+        break;
+    case C::Undo:
+        m_session.undoGroup();
+        break;
+    case C::Replay:
+        m_session.replaySolution(action.ctrl, action.shift, action.alt);
+        break;
+    default:
+        runOtherKeyCommand(action);
+        break;
+    }
+}
+
+// The commands that only keys start: clipboard, state files, labels, skins, hints, the web page
+// and the timing diagnostic.
+void MainWindow::runOtherKeyCommand(const KeyAction& action) {
+    using C = KeyCommand;
+    switch (action.command) {
+    case C::CopyMoves:
+        copyMoves(m_session.history().history, m_session.history().redo, action.alt,
+                  m_level ? shownSolutionText(*m_level->origin(), m_solutionIndices,
+                                              selectedSolution(), m_transformation)
+                          : std::string(),
+                  *m_prompter);
+        break;
+    case C::PasteText: {
+        WindowPasteTarget target(*this);
+        pasteFromClipboard(target, action.shift, action.alt, *m_prompter);
+        break;
+    }
+    case C::CopyLevel:
+        copyLevelToClipboard(action.value);
+        break;
+    case C::SaveState:
+        saveStateFile();
+        break;
+    case C::LoadState:
+        loadStateFile();
+        break;
+    case C::Labels:
+        switchLabels(action.value);
+        break;
+    case C::LoadSkin:
+        loadSkin(action.value, action.ctrl);
+        break;
+    case C::TimingDiagnostic:
+        runTimingDiagnostic();
+        break;
+    case C::PushHints:
+        switchPushHints();
+        break;
+    case C::BoxMarks:
+        switchBoxMarks();
+        break;
+    case C::WebPage:
+        openLevelWebPage();
+        break;
+    case C::HashCode:
+        showHashCode();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- bookmarks -----------------------------------------------------------------------------
+
+void MainWindow::jumpToBookmark(int slot) {
+    const Bookmark& bookmark = m_bookmarks.at(slot);
+    if (!bookmark.isSet())
+        return;
+    if (bookmark.collection == m_collection) {
+        goToLevel(bookmark.levelNumber - 1);
+        return;
+    }
+    // The collection switched to is the one the next start reopens.
+    const std::shared_ptr<Collection> collection = bookmark.collection;
+    if (collection->isFromText()) {
+        m_store->writeText("", "levelPaste", collection->consumedText());
+        m_store->writeText("", "collectionFname", "");
+    } else {
+        m_store->writeText("", "collectionFname", collection->fileName());
+        m_store->writeText("", "levelPaste", "");
+    }
+    setCurrentCollection(collection, bookmark.levelNumber - 1);
+}
+
+// ---- paste ---------------------------------------------------------------------------------
+
+void MainWindow::openCollectionText(const std::string& text) {
+    CollectionLoadOptions options;
+    options.fromText = true;
+    options.appDir = collectionDirectory();
+    options.boxesEqTargets = m_settings.boxesEqTargets != 0;
+    if (std::shared_ptr<Collection> loaded = loadCollection(text, options, *m_prompter, *m_store))
+        setCurrentCollection(std::move(loaded), 0);
+}
+
+void MainWindow::placePastedMoves(const MovePaste& paste) {
+    if (!m_level)
+        return;
+    m_loadedSolution = paste.loadedSolution;
+    const std::string moves(paste.redo.rbegin(), paste.redo.rend());
+    m_session.placeRedo(moves, RedoLayout::AsGiven,
+                        paste.stepwise ? GameMode::redoGroup : GameMode::redoAll);
+}
+
+// ---- copies and state files ----------------------------------------------------------------
+
+void MainWindow::copyLevelToClipboard(int variant) {
+    if (!m_level)
+        return;
+    LevelCopyInput input;
+    input.level = m_level->origin();
+    input.currentCells = m_level->cells();
+    input.currentMan = m_level->manCell();
+    input.transformation = m_transformation;
+    input.history = m_session.history().history;
+    input.solved = isSolvedMode();
+    const SolutionMetrics& c = m_session.counters();
+    input.counters = GameCounters{c.pushes, c.moves, c.inlines, c.changes, c.steps};
+    input.labelFlags = m_boardView.labelMode() == 1   ? kWriteLetteredColumns
+                       : m_boardView.labelMode() == 2 ? kWriteNumberedColumns
+                                                      : 0;
+    if (m_collection) {
+        input.inCollection = true;
+        input.collectionFile = m_collection->fileName();
+        input.collectionName = m_collection->title();
+        input.collectionAuthor = m_collection->author();
+    }
+    input.rleUnderscore = m_settings.rleUnderscore != 0;
+    input.oneLineSolution = m_settings.oneLineSolution != 0;
+    input.pushAddsMove = m_settings.pushAddsMove != 0;
+    input.solutions = copiedSolutions(*m_level->origin(), m_transformation);
+    copyLevel(input, static_cast<LevelCopyVariant>(variant), *m_prompter);
+}
+
+void MainWindow::saveStateFile() {
+    if (!m_level)
+        return;
+    const QString name =
+        QFileDialog::getSaveFileName(this, toQString(text(TextKey::SelectTekamoraState)), QString(),
+                                     QStringLiteral("Tekamora state (*.tss)"));
+    if (name.isEmpty())
+        return;
+    SolutionStateSource source;
+    source.collectionFile = m_collection ? m_collection->fileName() : std::string();
+    source.levelNumber = levelFieldNumber();
+    source.level = m_level.get();
+    source.moves = m_session.history().history;
+    saveSolutionState(toStdString(name), source, *m_prompter);
+}
+
+void MainWindow::loadStateFile() {
+    const QString name =
+        QFileDialog::getOpenFileName(this, toQString(text(TextKey::SelectTekamoraState)), QString(),
+                                     QStringLiteral("Tekamora state (*.tss)"));
+    if (name.isEmpty())
+        return;
+    CollectionLoadOptions options;
+    options.appDir = collectionDirectory();
+    options.boxesEqTargets = m_settings.boxesEqTargets != 0;
+    LoadedSolutionState state =
+        loadSolutionState(toStdString(name), options, *m_prompter, *m_store);
+    if (!state.collection)
+        return;
+    setCurrentCollection(state.collection, state.levelIndex);
+    if (state.orientation > 0)
+        applyTransformation(state.orientation);
+    if (m_level && !state.moves.empty()) {
+        const std::string moves = m_level->transformMoves(state.moves, m_transformation);
+        m_loadedSolution = moves;
+        m_session.queuePath(moves);
+    }
+}
+
+// ---- view keys -----------------------------------------------------------------------------
+
+void MainWindow::switchLabels(int mode) {
+    const int current = m_boardView.labelMode();
+    m_boardView.setLabelMode(current == mode ? 0 : mode);
+}
+
+void MainWindow::loadSkin(int n, bool gridReversal) {
+    m_boardView.setAutoShrink(m_settings.autoShrink != 0);
+    m_boardView.loadSkin(n, gridReversal);
+    const int inUse = m_boardView.skinInUse();
+    if (inUse >= 1 && inUse <= 6)
+        m_skinNumber = inUse;
+}
+
+void MainWindow::switchPushHints() {
+    m_settings.showPushHints = m_settings.showPushHints ? 0 : 1;
+    Selection& selection = m_session.selection();
+    auto* sokoban = dynamic_cast<SokobanLevel*>(m_level.get());
+    if (!m_settings.showPushHints || sokoban == nullptr) {
+        selection.reachMap.clear();
+    } else if (m_session.mode() == GameMode::manSelected && selection.cell > 0) {
+        selection.reachMap =
+            sokoban->manReachMap(selection.cell, m_settings.goThroughBoxes != 0, false);
+    } else if (m_session.mode() == GameMode::boxSelected && selection.cell > 0) {
+        selection.reachMap = sokoban->boxReachMap(selection.cell, m_settings.goThroughBoxes != 0);
+    }
+    if (selection.hasReachMap() && selection.cell >= 0 &&
+        selection.cell < static_cast<int>(selection.reachMap.size()))
+        selection.reachMap[static_cast<std::size_t>(selection.cell)] = 0;
+    updateDrawState();
+}
+
+void MainWindow::switchBoxMarks() {
+    if (m_settings.boxHint < 2)
+        m_settings.boxHint += 2;
+    else
+        m_settings.boxHint -= 2;
+    m_settings.showNonPushableMarks = m_settings.boxHint >= 2;
+    updateDrawState();
+}
+
+// ---- the level web page and the hash code ---------------------------------------------------
+
+std::string MainWindow::levelWebAddress(const std::string& hash) const {
+    std::string base = m_store->readText("", kWebAddressValue, "");
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    if (base.empty())
+        return {};
+    return base + "/levels/lvl" + hash + ".html?" + std::string(kWebVersion);
+}
+
+void MainWindow::openLevelWebPage() {
+    if (!m_level)
+        return;
+    const std::string hash = m_level->origin()->webHashCode();
+    if (hash.empty())
+        return;
+    const std::string address = levelWebAddress(hash);
+    if (address.empty()) {
+        m_prompter->message("No address is set for the level web pages. Put the base address "
+                            "(for example https://www.example.org) into the value \"" +
+                            std::string(kWebAddressValue) + "\" of the settings (" +
+                            settingsLocation() + ").");
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(toQString(address)));
+}
+
+void MainWindow::showHashCode() {
+    if (!m_level)
+        return;
+    const std::string hash = m_level->origin()->webHashCode();
+    if (hash.empty())
+        return;
+    const std::string question =
+        formatText(TextKey::WebHashCode,
+                   "WEB hash code is %1%\nCopy hash code (as URL) to clipboard?", {hash});
+    if (m_prompter->ask(question, Prompter::Buttons::OkCancel) != Prompter::Answer::Yes)
+        return;
+    const std::string address = levelWebAddress(hash);
+    writeClipboardText(address.empty() ? hash : address, *m_prompter);
+}
+
+// ---- the timing diagnostic -----------------------------------------------------------------
+
+void MainWindow::runTimingDiagnostic() {
+    if (!m_level)
+        return;
+    const int cycles = m_store->readNumber("", "TestCycles", 0);
+    const std::vector<Cell>& cells = m_level->cells();
+    int box = -1;
+    int target = -1;
+    for (int i = static_cast<int>(cells.size()) - 1; i >= 0 && (box < 0 || target < 0); --i) {
+        const Cell c = cells[static_cast<std::size_t>(i)];
+        if (box < 0 && (c & kBoxBit) != 0 && (c & kWallBit) == 0)
+            box = i;
+        if (target < 0 && isTarget(c))
+            target = i;
+    }
+    auto* sokoban = dynamic_cast<SokobanLevel*>(m_level.get());
+    const auto start = std::chrono::steady_clock::now();
+    int done = 0;
+    if (sokoban != nullptr && box >= 0 && target >= 0) {
+        for (; done < cycles; ++done) {
+            std::string moves;
+            int manEnd = 0;
+            if (sokoban->boxPath(box, target, moves, false, manEnd, nullptr) < 0)
+                break;
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char textBuffer[160];
+    std::snprintf(textBuffer, sizeof textBuffer,
+                  "Cycles %d, Total time %0.5f seconds\nExecution time %0.10f seconds\n", cycles,
+                  seconds, cycles > 0 ? seconds / cycles : 0.0);
+    m_prompter->message(textBuffer);
+}
+
+} // namespace tek
