@@ -44,7 +44,6 @@ namespace tek {
 
 class Prompter;
 class QtPrompter;
-struct MovePaste;
 
 // The settings value that holds the base address of the level web pages (F11, F12); empty by
 // default.
@@ -100,8 +99,6 @@ public:
 
     // Loads a level text (a paste) as the current collection and shows its first level.
     void openCollectionText(const std::string& text);
-    // A move paste: the new redo buffer and the loaded solution.
-    void placePastedMoves(const MovePaste& paste);
 
     // The system-menu commands run here (the menu itself is built by its own class).
     bool runSystemCommand(int command);

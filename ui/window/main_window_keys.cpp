@@ -4,6 +4,7 @@
 #include "persist/solution_state.h"
 #include "persist/text_registry.h"
 #include "ui/clipboard/clipboard_commands.h"
+#include "ui/clipboard/session_paste_target.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 
@@ -22,30 +23,6 @@ namespace {
 
 // The version named in the level web page's address.
 constexpr std::string_view kWebVersion = "1.332";
-
-// Lends the window's game to a paste.
-class WindowPasteTarget : public PasteTarget {
-public:
-    explicit WindowPasteTarget(MainWindow& window) : m_window(window) {}
-    std::string pasteHistory() const override { return m_window.session().history().history; }
-    std::span<const Cell> pasteCells() const override {
-        const Level* level = m_window.currentLevel();
-        return level ? std::span<const Cell>(level->cells()) : std::span<const Cell>();
-    }
-    int pasteWidth() const override {
-        return m_window.currentLevel() ? m_window.currentLevel()->width() : 0;
-    }
-    int pasteMan() const override {
-        return m_window.currentLevel() ? m_window.currentLevel()->manCell() : -1;
-    }
-    void loadPastedLevels(const std::string& levelText) override {
-        m_window.openCollectionText(levelText);
-    }
-    void placePastedMoves(const MovePaste& paste) override { m_window.placePastedMoves(paste); }
-
-private:
-    MainWindow& m_window;
-};
 
 } // namespace
 
@@ -177,7 +154,8 @@ void MainWindow::runOtherKeyCommand(const KeyAction& action) {
                   *m_prompter);
         break;
     case C::PasteText: {
-        WindowPasteTarget target(*this);
+        SessionPasteTarget target(m_session, m_loadedSolution,
+                                  [this](const std::string& text) { openCollectionText(text); });
         pasteFromClipboard(target, action.shift, action.alt, *m_prompter);
         break;
     }
@@ -247,15 +225,6 @@ void MainWindow::openCollectionText(const std::string& text) {
     options.boxesEqTargets = m_settings.boxesEqTargets != 0;
     if (std::shared_ptr<Collection> loaded = loadCollection(text, options, *m_prompter, *m_store))
         setCurrentCollection(std::move(loaded), 0);
-}
-
-void MainWindow::placePastedMoves(const MovePaste& paste) {
-    if (!m_level)
-        return;
-    m_loadedSolution = paste.loadedSolution;
-    const std::string moves(paste.redo.rbegin(), paste.redo.rend());
-    m_session.placeRedo(moves, RedoLayout::AsGiven,
-                        paste.stepwise ? GameMode::redoGroup : GameMode::redoAll);
 }
 
 // ---- copies and state files ----------------------------------------------------------------
