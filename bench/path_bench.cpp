@@ -187,15 +187,71 @@ void BM_BoxPath(benchmark::State& state) {
     sweep(state, calls);
 }
 
+// The show-pushable search for cells spread over the man's whole area (the far half first).
 void BM_BoxesForTarget(benchmark::State& state) {
     SokobanLevel& level = boardOf(state).level();
+    const bool through = state.range(1) != 0;
     std::vector<int> area = manArea(level);
+    std::reverse(area.begin(), area.end());
     std::vector<std::function<void()>> calls;
-    for (std::size_t i = 0; i < 4 && i < area.size(); ++i) {
-        const int cell = area[area.size() - 1 - i * area.size() / 8];
-        calls.push_back([&level, cell] {
+    for (int cell : spread(area, 32)) {
+        calls.push_back([&level, cell, through] {
             int best = 0;
-            benchmark::DoNotOptimize(level.boxesForTarget(cell, best, false));
+            benchmark::DoNotOptimize(level.boxesForTarget(cell, best, through));
+        });
+    }
+    sweep(state, calls);
+}
+
+// The reach map shown when a box is selected, for the boxes the man can push now.
+void BM_BoxReachMap(benchmark::State& state) {
+    SokobanLevel& level = boardOf(state).level();
+    std::vector<std::function<void()>> calls;
+    for (const auto& [box, target] : boxPairs(level)) {
+        calls.push_back([&level, box] { benchmark::DoNotOptimize(level.boxReachMap(box, false)); });
+    }
+    sweep(state, calls);
+}
+
+// The whole click of a box drag as far as the engine goes: the press selects the box (the man's
+// walks to its sides and its reach map), the release on a far cell plans the pushes, and the
+// planned string is turned into the letters that would be queued (playing order).
+void BM_ClickPush(benchmark::State& state) {
+    SokobanLevel& level = boardOf(state).level();
+    static const PushWeights kWeights[] = {{0, 100, 0, false}, {1, 1, 1, false}};
+    const PushWeights* weights = state.range(1) == 0 ? nullptr : &kWeights[state.range(1) - 1];
+    std::vector<std::function<void()>> calls;
+    for (const auto& [box, target] : boxPairs(level)) {
+        calls.push_back([&level, box, target, weights] {
+            for (int direction = 0; direction < kDirectionCount; ++direction) {
+                benchmark::DoNotOptimize(
+                    level.manDistance(level.manCell(), box + level.offset(direction), 0));
+            }
+            benchmark::DoNotOptimize(level.boxReachMap(box, false));
+            std::string reversed;
+            int manEnd = 0;
+            if (level.boxPath(box, target, reversed, false, manEnd, weights) > 0) {
+                std::string moves(reversed.rbegin(), reversed.rend());
+                benchmark::DoNotOptimize(moves);
+            }
+        });
+    }
+    sweep(state, calls);
+}
+
+// The whole click of a walk: the press selects the man (his reach map), the release on a far
+// cell of his area plans the walk and makes the letters.
+void BM_ClickWalk(benchmark::State& state) {
+    SokobanLevel& level = boardOf(state).level();
+    std::vector<int> area = manArea(level);
+    std::reverse(area.begin(), area.end());
+    std::vector<std::function<void()>> calls;
+    for (int to : spread(std::vector<int>(area.begin(), area.begin() + area.size() / 4), 16)) {
+        calls.push_back([&level, to] {
+            benchmark::DoNotOptimize(level.manReachMap(level.manCell(), false, false));
+            std::string moves;
+            benchmark::DoNotOptimize(level.manPath(level.manCell(), to, moves, 0));
+            benchmark::DoNotOptimize(moves);
         });
     }
     sweep(state, calls);
@@ -222,7 +278,18 @@ BENCHMARK(BM_BoxPath)
     ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
-BENCHMARK(BM_BoxesForTarget)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Second argument: going through boxes off or on.
+BENCHMARK(BM_BoxesForTarget)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_BoxReachMap)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Second argument: 0 plain, 1 weights 0,100,0, 2 weights 1,1,1.
+BENCHMARK(BM_ClickPush)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_ClickWalk)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ManReachMapThrough)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Second argument: going through boxes off or on.
 BENCHMARK(BM_PushableMarks)

@@ -199,6 +199,28 @@ std::vector<int> backwardSearchValues(SearchState& state, const std::vector<Cell
     return backwardValues(state, cells, width, tree, man, cell, throughBoxes, reach);
 }
 
+std::vector<int> boxReachOn(SearchState& state, const std::vector<Cell>& board, int width, int man,
+                            int box, bool throughBoxes) {
+    const int size = static_cast<int>(board.size());
+    state.prepare(size);
+    const BoardView view{board.data(), width, size};
+    if (!view.isInner(man) || !view.isInner(box) ||
+        (board[static_cast<std::size_t>(box)] & kBoxBit) == 0) {
+        return {};
+    }
+    const std::vector<Cell> cells = finderBoard(board);
+    std::vector<int> codes;
+    if (throughBoxes) {
+        codes = buildGoThroughMap(state, cells, width, man, true, false).codes;
+    }
+    WalkTree tree;
+    tree.build(cells.data(), width, size);
+    const std::vector<int> manDistances = manDistanceMap(state, cells, width, man);
+    PushCounter counter(cells, width, tree, manDistances, codes.empty() ? nullptr : &codes);
+    std::vector<int> map(board.size(), 0);
+    return counter.reach(box, map) ? map : std::vector<int>{};
+}
+
 std::vector<int> boxesForTargetAllOn(SearchState& state, const std::vector<Cell>& board, int width,
                                      int man, int cell, int& best, bool throughBoxes) {
     best = -1;

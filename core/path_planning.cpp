@@ -108,25 +108,7 @@ std::vector<int> SokobanLevel::boxReachMap(int box, bool goThrough) {
     if (!holdsBox(board, m_width, box) || !inner(board, m_width, m_manCell)) {
         return {};
     }
-    std::vector<int> codes;
-    if (goThrough) {
-        codes = buildGoThroughMap(m_search, board, m_width, m_manCell, true, false).codes;
-    }
-    const int size = static_cast<int>(board.size());
-    PushSearch search(m_search, m_width, size);
-    search.run(board, m_manCell, box, -1, codes.empty() ? nullptr : &codes, nullptr);
-    std::vector<int> map(board.size(), 0);
-    bool any = false;
-    for (int cell = 0; cell < size; ++cell) {
-        for (int plane = 0; plane < kDirectionCount; ++plane) {
-            if (m_search.stateSet(PushSearch::idOf(cell, plane, size))) {
-                map[static_cast<std::size_t>(cell)] = 1;
-                any = true;
-                break;
-            }
-        }
-    }
-    return any ? map : std::vector<int>{};
+    return boxReachOn(m_search, board, m_width, m_manCell, box, goThrough);
 }
 
 std::vector<int> SokobanLevel::boxesForTarget(int cell, int& best, bool goThrough) {

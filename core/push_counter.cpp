@@ -54,18 +54,8 @@ bool PushCounter::joined(int part) const {
            std::find(m_open, m_open + m_openCount, part) != m_open + m_openCount;
 }
 
-int PushCounter::count(int box, int target) {
-    if (!m_view.isInner(box) || !m_view.isInner(target)) {
-        return -1;
-    }
-    if (box == target) {
-        return 0;
-    }
+void PushCounter::seed(int box) {
     m_box = box;
-    // The box moves over walkable cells only: the target must share its area.
-    if (!isWalkable(m_board[static_cast<std::size_t>(target)]) || !sharesArea(target)) {
-        return -1;
-    }
     if (++m_generation == 0) {
         std::fill(m_forward.begin(), m_forward.end(), 0);
         std::fill(m_backward.begin(), m_backward.end(), 0);
@@ -88,7 +78,42 @@ int PushCounter::count(int box, int target) {
             }
         }
     }
+}
+
+bool PushCounter::reach(int box, std::vector<int>& map) {
+    if (!m_view.isInner(box) || map.size() != m_board.size()) {
+        return false;
+    }
+    seed(box);
+    if (m_current.empty()) {
+        return false;
+    }
+    map[static_cast<std::size_t>(box)] = 1;
+    m_backCurrent.clear(); // no target: the forward waves never meet anything
+    while (!m_current.empty()) {
+        expandForward();
+        for (int id : m_current) {
+            map[static_cast<std::size_t>(id % m_view.size)] = 1;
+        }
+    }
+    return true;
+}
+
+int PushCounter::count(int box, int target) {
+    if (!m_view.isInner(box) || !m_view.isInner(target)) {
+        return -1;
+    }
+    if (box == target) {
+        return 0;
+    }
+    m_box = box;
+    // The box moves over walkable cells only: the target must share its area.
+    if (!isWalkable(m_board[static_cast<std::size_t>(target)]) || !sharesArea(target)) {
+        return -1;
+    }
+    seed(box);
     // The target's states: the box on it with the man on any side.
+    const int size = m_view.size;
     m_backCurrent.clear();
     for (int plane = 0; plane < kDirectionCount; ++plane) {
         const int id = PushSearch::idOf(target, plane, size);

@@ -29,8 +29,14 @@ public:
     // The pushes that bring the box on `box` to `target`, the other boxes fixed: 0 when it is
     // there already, -1 when it cannot get there (or a cell is not inner).
     int count(int box, int target);
+    // Sets 1 in `map` (one int per cell; other cells keep their values) on every cell where the
+    // box on `box` can stand after pushes, its own cell included; false when it cannot be pushed.
+    // The same cells as the states PushSearch::run explores without a target.
+    bool reach(int box, std::vector<int>& map);
 
 private:
+    // Starts a search of the box on `box`: a new generation, the seeds in m_current.
+    void seed(int box);
     bool pushFree(int cell) const {
         return cell == m_box || !blocksPush(m_board[static_cast<std::size_t>(cell)]);
     }

@@ -1,5 +1,6 @@
-// The box finders against the per-box searches they replaced: the same counts and the same best
-// box on every cell of real levels, with and without going through boxes.
+// The box finders and the box reach map against the per-box searches with walks they replaced:
+// the same counts, the same best box and the same maps on every cell and box of real levels,
+// with and without going through boxes.
 #include "core/box_finder.h"
 #include "core/go_through.h"
 #include "core/path_planning.h"
@@ -268,6 +269,31 @@ std::vector<int> boxesForTargetOn(SearchState& state, const std::vector<Cell>& b
     return counts;
 }
 
+// The reach map of one box as SokobanLevel::boxReachMap found it: a push search with walks and
+// no target, every cell with a state reached.
+std::vector<int> boxReachMap(SearchState& state, const std::vector<Cell>& board, int width, int man,
+                             int box, bool goThrough) {
+    std::vector<int> codes;
+    if (goThrough) {
+        codes = buildGoThroughMap(state, board, width, man, true, false).codes;
+    }
+    const int size = static_cast<int>(board.size());
+    PushSearch search(state, width, size);
+    search.run(board, man, box, -1, codes.empty() ? nullptr : &codes, nullptr);
+    std::vector<int> map(board.size(), 0);
+    bool any = false;
+    for (int cell = 0; cell < size; ++cell) {
+        for (int plane = 0; plane < kDirectionCount; ++plane) {
+            if (state.stateSet(PushSearch::idOf(cell, plane, size))) {
+                map[static_cast<std::size_t>(cell)] = 1;
+                any = true;
+                break;
+            }
+        }
+    }
+    return any ? map : std::vector<int>{};
+}
+
 } // namespace reference
 
 namespace {
@@ -285,12 +311,13 @@ constexpr FinderFile kFinderFiles[] = {
     {"microban_155.xsb", 140, 6},
 };
 
-TEST(BoxFinders, AgreeWithThePerBoxSearchesOnEveryCellOfRealLevels) {
+TEST(BoxFinders, AgreeWithThePerBoxSearchesOnEveryCellAndBoxOfRealLevels) {
     if (!std::filesystem::is_directory(TEKAMORA_LEVELS_DIR)) {
         GTEST_SKIP() << "no shared levels at " << TEKAMORA_LEVELS_DIR;
     }
     int compared = 0;
     int found = 0;
+    int reachMaps = 0;
     for (const FinderFile& source : kFinderFiles) {
         LevelList list = pathtest::readLevelFile(source.file);
         ASSERT_GE(list.levels.size(), source.first + source.count) << source.file;
@@ -303,6 +330,17 @@ TEST(BoxFinders, AgreeWithThePerBoxSearchesOnEveryCellOfRealLevels) {
             }
             SearchState state;
             for (bool through : {false, true}) {
+                for (int box = 0; box < static_cast<int>(board.size()); ++box) {
+                    if ((board[static_cast<std::size_t>(box)] & kBoxBit) == 0) {
+                        continue;
+                    }
+                    ASSERT_EQ(level.boxReachMap(box, through),
+                              reference::boxReachMap(state, board, level.width(), level.manCell(),
+                                                     box, through))
+                        << source.file << " level " << i + 1 << " box " << box << " through "
+                        << through;
+                    ++reachMaps;
+                }
                 for (int cell = 0; cell < static_cast<int>(board.size()); ++cell) {
                     int best = -2;
                     int expectedBest = -2;
@@ -320,6 +358,7 @@ TEST(BoxFinders, AgreeWithThePerBoxSearchesOnEveryCellOfRealLevels) {
         }
     }
     EXPECT_GT(found, compared / 20) << "the levels must give boxes to many cells";
+    EXPECT_GT(reachMaps, 300);
 }
 
 } // namespace
