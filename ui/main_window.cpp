@@ -180,7 +180,10 @@ void MainWindow::connectControls() {
     connect(&m_levelSpin, &LevelSpin::stepped, this, &MainWindow::levelSpinStepped);
     connect(&m_boardView, &BoardView::followToggled, this,
             [this](bool on) { m_settings.followMan = on ? 1 : 0; });
-    connect(&m_transformButton, &QPushButton::clicked, this, [this] { m_strip.setFocus(); });
+    connect(&m_transformButton, &QPushButton::clicked, this, [this] {
+        chooseTransformation();
+        m_strip.setFocus();
+    });
     connect(&m_collectionButton, &QPushButton::clicked, this, [this] {
         chooseCollectionFile();
         m_strip.setFocus();

@@ -248,6 +248,9 @@ private:
     void openLevelWebPage();
     void showHashCode();
     void runTimingDiagnostic();
+    // The "O" button: the transformation dialog; on OK its options are stored and its
+    // orientation applied (ui/window/main_window_dialogs.cpp).
+    void chooseTransformation();
 
     std::unique_ptr<QtPrompter> m_ownPrompter;
     Prompter* m_prompter = nullptr;
