@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Real-window smoke test: runs the game on a virtual X display with a window manager, in a fresh
 # portable folder with empty settings, types a known solution of the first bundled level with
-# the arrow keys, closes the window as a user does, and checks what the game left behind: the
-# solution in the player's database and the level number in the settings file.
+# the arrow keys, copies the moves (Ctrl+C), pastes a level text another program put on the
+# clipboard (Ctrl+V) and copies it back (Ctrl+L), closes the window as a user does, and checks
+# what the game left behind: the solution in the player's database and the level number in the
+# settings file.
 #
 #   smoke_test.sh TEKAMORA TEKAMORA_CLI RESOURCES_DIR [OUTPUT_DIR]
 #
@@ -25,7 +27,7 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb openbox xdotool wmctrl; do
+for tool in Xvfb openbox xdotool wmctrl xclip; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
 done
 
@@ -87,6 +89,37 @@ done
 xdotool key --window "$win" --delay 120 "${keys[@]}"
 sleep 2
 import -window root "$out/solved.png" 2>/dev/null
+
+# The clipboard, as other programs see it. Ctrl+C after the solve gives the moves typed, in lines
+# of 40.
+clipboard() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
+board() { tr -d '\r' | sed -n 's/[[:space:]]*$//; /^ *#/p'; }
+xdotool key --window "$win" ctrl+c
+sleep 0.5
+copied=$(clipboard | tr -d '\r\n')
+[ "$copied" = "$solution" ] || fail "Ctrl+C copied '$copied', expected the moves typed"
+
+# A level text put on the clipboard by another program is pasted with Ctrl+V (on the next
+# level: a solved game takes no paste) and copied back with Ctrl+L: the boards agree.
+pasted='  #####
+###   #
+# $ # ##
+# #  . #
+#    # #
+## #   #
+ #@  ###
+ #####'
+xdotool key --window "$win" Return
+sleep 0.5
+printf '%s\n' "$pasted" | xclip -selection clipboard -i
+xdotool key --window "$win" ctrl+v
+sleep 1
+xdotool key --window "$win" ctrl+l
+sleep 0.5
+back=$(clipboard | board)
+[ "$back" = "$(printf '%s\n' "$pasted" | board)" ] ||
+  fail "Ctrl+L after pasting gave the board '$back'"
+import -window root "$out/pasted.png" 2>/dev/null
 
 wmctrl -i -c "$win" || fail "wmctrl could not close the window"
 for _ in $(seq 150); do
