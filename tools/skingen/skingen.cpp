@@ -45,6 +45,21 @@ const QColor kManBodyLight(0x6c, 0x9a, 0xe8);
 const QColor kManDark(0x16, 0x2a, 0x58);
 const QColor kManSkin(0xf4, 0xca, 0x9a);
 
+// Keeps everything drawn for one tile inside that tile (anti-aliased edges, lifted boxes).
+class TileClip {
+public:
+    TileClip(QPainter& p, const QRectF& r) : m_p(p) {
+        m_p.save();
+        m_p.setClipRect(r);
+    }
+    ~TileClip() { m_p.restore(); }
+    TileClip(const TileClip&) = delete;
+    TileClip& operator=(const TileClip&) = delete;
+
+private:
+    QPainter& m_p;
+};
+
 enum class Layout { CornerPieces, WallShapes };
 
 struct Skin {
@@ -56,15 +71,17 @@ struct Skin {
 
 // Floor: flat sand with a faint seam on the right and bottom at larger tiles.
 void drawFloor(QPainter& p, const QRectF& r) {
+    const TileClip clip(p, r);
     p.fillRect(r, kFloor);
     if (r.width() >= 20) {
         const qreal w = std::max(1.0, r.width() / 24);
-        p.fillRect(QRectF(r.right() + 1 - w, r.top(), w, r.height()), kFloorLine);
-        p.fillRect(QRectF(r.left(), r.bottom() + 1 - w, r.width(), w), kFloorLine);
+        p.fillRect(QRectF(r.right() - w, r.top(), w, r.height()), kFloorLine);
+        p.fillRect(QRectF(r.left(), r.bottom() - w, r.width(), w), kFloorLine);
     }
 }
 
 void drawOutside(QPainter& p, const QRectF& r) {
+    const TileClip clip(p, r);
     p.fillRect(r, kOutside);
     if (r.width() >= 16) {
         const qreal d = r.width() / 8;
@@ -77,6 +94,7 @@ void drawOutside(QPainter& p, const QRectF& r) {
 
 // Target: a ring with a dot, as large as fits around the man.
 void drawTarget(QPainter& p, const QRectF& r, qreal scale = 1.0) {
+    const TileClip clip(p, r);
     const qreal t = r.width();
     const QPointF c = r.center();
     p.setPen(Qt::NoPen);
@@ -113,6 +131,7 @@ struct BoxColours {
 // `shrink` insets it.
 void drawBox(QPainter& p, const QRectF& r, const BoxColours& colours, qreal lift = 0,
              qreal shrink = 0, bool cross = false) {
+    const TileClip clip(p, r);
     const qreal t = r.width();
     const qreal inset = (t <= 10 ? std::floor(t * 0.08) : t * 0.08) + shrink;
     QRectF box = r.adjusted(inset, inset, -inset, -inset).translated(0, -lift);
@@ -122,8 +141,8 @@ void drawBox(QPainter& p, const QRectF& r, const BoxColours& colours, qreal lift
         // Shadow left on the floor under a lifted box.
         p.setBrush(QColor(0, 0, 0, 50));
         p.drawRoundedRect(
-            r.adjusted(inset + lift / 2, t - inset - t * 0.12, -inset - lift / 2, -inset + 1),
-            radius, radius);
+            r.adjusted(inset + lift / 2, t - inset - t * 0.12, -inset - lift / 2, -inset), radius,
+            radius);
     }
     p.setBrush(colours.dark);
     p.drawRoundedRect(box, radius, radius);
@@ -165,13 +184,14 @@ const BoxColours kGoodBox{kBoxGood, kBoxGoodLight, kBoxGoodDark};
 const BoxColours kStuckBox{kStuck, kStuckLight, kStuckDark};
 
 // Small men are drawn pixel by pixel: k hair, o skin, b coat, l coat highlight, d boots.
-const char* const kMan8[] = {"...kk...", "...oo...", ".bbbbbb.", ".bbllbb.",
-                             "..bbbb..", "..d..d..", "..d..d..", "........"};
-const char* const kMan10[] = {"....kk....", "...kkkk...", "...oooo...", "....oo....", "..bbbbbb..",
+// The top row is left free so that the hopping frames stay inside the tile.
+const char* const kMan8[] = {"........", "...kk...", "...oo...", ".bbbbbb.",
+                             ".bbllbb.", "..bbbb..", "..d..d..", "..d..d.."};
+const char* const kMan10[] = {"..........", "....kk....", "...kkkk...", "...oooo...", "..bbbbbb..",
                               ".bbbllbbb.", ".o.bllb.o.", "...bbbb...", "...d..d...", "...d..d..."};
-const char* const kMan12[] = {"....kkkk....", "...kkkkkk...", "...oooooo...", "...oooooo...",
-                              "....oooo....", "..bbbbbbbb..", ".bbbbllbbbb.", ".o.bbllbb.o.",
-                              "...bbbbbb...", "...dd..dd...", "...dd..dd...", "............"};
+const char* const kMan12[] = {"............", "....kkkk....", "...kkkkkk...", "...oooooo...",
+                              "...oooooo...", "....oooo....", "..bbbbbbbb..", ".bbbbllbbbb.",
+                              ".o.bbllbb.o.", "...bbbbbb...", "...dd..dd...", "...dd..dd..."};
 
 QColor pixelColour(char c) {
     switch (c) {
@@ -190,13 +210,13 @@ QColor pixelColour(char c) {
     }
 }
 
-// Frames: 0 standing, 1 a hop up, 2 legs apart, 3 a hop up with the hands raised.
+// Frames: 0 standing, 1 a hop up, 2 legs apart, 3 a hop up with legs apart and hands raised.
 void drawPixelMan(QPainter& p, const QRectF& r, int frame) {
     const int t = static_cast<int>(r.width());
     const char* const* rows = t <= 8 ? kMan8 : t <= 10 ? kMan10 : kMan12;
     const int n = t <= 8 ? 8 : t <= 10 ? 10 : 12;
     std::vector<std::string> grid(rows, rows + n);
-    if (frame == 2) {
+    if (frame == 2 || frame == 3) {
         for (std::string& row : grid) {
             if (row.find_first_not_of(".d") != std::string::npos ||
                 row.find('d') == std::string::npos)
@@ -239,6 +259,7 @@ void drawPixelMan(QPainter& p, const QRectF& r, int frame) {
 
 // The man: head, body, arms and legs. `frame` 0..3 swings arms and legs and bobs him.
 void drawMan(QPainter& p, const QRectF& r, int frame) {
+    const TileClip clip(p, r);
     const qreal t = r.width();
     const qreal bob = frame == 1 ? -1 : frame == 3 ? 1 : 0;
     const qreal unit = t <= 12 ? std::max(1.0, std::round(t / 10)) : t / 14;
@@ -301,6 +322,7 @@ struct WallSides {
 // squares join seamlessly; lit where an open side faces up or left, shaded where it faces down
 // or right; rounded where two open sides meet.
 void drawWall(QPainter& p, const QRectF& r, const WallSides& s) {
+    const TileClip clip(p, r);
     const qreal t = r.width();
     const qreal h = t / 2;
     p.setPen(Qt::NoPen);
@@ -315,7 +337,7 @@ void drawWall(QPainter& p, const QRectF& r, const WallSides& s) {
         if (s.left)
             p.drawRect(QRectF(r.left(), r.top() + h, m / 2, h));
         if (s.right)
-            p.drawRect(QRectF(r.right() + 1 - m / 2, r.top() + h, m / 2, h));
+            p.drawRect(QRectF(r.right() - m / 2, r.top() + h, m / 2, h));
     }
     const qreal band = std::max(1.0, std::round(t * 0.12));
     p.setBrush(kWallLight);
@@ -325,18 +347,18 @@ void drawWall(QPainter& p, const QRectF& r, const WallSides& s) {
         p.drawRect(QRectF(r.left(), r.top(), band, t));
     p.setBrush(kWallDark);
     if (!s.down)
-        p.drawRect(QRectF(r.left(), r.bottom() + 1 - band, t, band));
+        p.drawRect(QRectF(r.left(), r.bottom() - band, t, band));
     if (!s.right)
-        p.drawRect(QRectF(r.right() + 1 - band, r.top(), band, t));
+        p.drawRect(QRectF(r.right() - band, r.top(), band, t));
     // Inner corners: a dark notch where the diagonal square is open.
     if (s.up && s.left && !s.upLeft)
         p.drawRect(QRectF(r.left(), r.top(), band, band));
     if (s.up && s.right && !s.upRight)
-        p.drawRect(QRectF(r.right() + 1 - band, r.top(), band, band));
+        p.drawRect(QRectF(r.right() - band, r.top(), band, band));
     if (s.down && s.left && !s.downLeft)
-        p.drawRect(QRectF(r.left(), r.bottom() + 1 - band, band, band));
+        p.drawRect(QRectF(r.left(), r.bottom() - band, band, band));
     if (s.down && s.right && !s.downRight)
-        p.drawRect(QRectF(r.right() + 1 - band, r.bottom() + 1 - band, band, band));
+        p.drawRect(QRectF(r.right() - band, r.bottom() - band, band, band));
     // Outer corners between two open sides are rounded off onto the floor.
     if (t < 12)
         return;
@@ -355,8 +377,8 @@ void drawWall(QPainter& p, const QRectF& r, const WallSides& s) {
         p.setBrush(kFloor);
         p.drawPath(cut.subtracted(disc));
     };
-    const qreal right = r.right() + 1;
-    const qreal bottom = r.bottom() + 1;
+    const qreal right = r.right();
+    const qreal bottom = r.bottom();
     roundOff(!s.up && !s.left, r.topLeft(), QPointF(1, 1));
     roundOff(!s.up && !s.right, QPointF(right, r.top()), QPointF(-1, 1));
     roundOff(!s.down && !s.left, QPointF(r.left(), bottom), QPointF(1, -1));
