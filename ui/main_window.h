@@ -15,8 +15,10 @@
 #include "ui/game/game_host.h"
 #include "ui/game/game_session.h"
 #include "ui/game/qt/move_timer.h"
+#include "ui/input/board_mouse.h"
 #include "ui/input/key_bookmarks.h"
 #include "ui/input/key_map.h"
+#include "ui/input/mouse_commands.h"
 #include "ui/render/board_view.h"
 #include "ui/window/app_locations.h"
 #include "ui/window/control_layout.h"
@@ -57,7 +59,7 @@ struct WindowSetup {
     AppLocations locations; // empty folders: detected from the running executable
 };
 
-class MainWindow : public QWidget, public GameHost {
+class MainWindow : public QWidget, public MouseHost {
     Q_OBJECT
 public:
     // Builds the controls; nothing is read until start().
@@ -157,6 +159,10 @@ public:
     void showLevelAgain(int selection, std::optional<bool> autoShrink) override;
     bool canReplay() override;
     std::string replayMoves(int selection) override;
+    // ---- MouseHost ----
+    void setNonPushableMarksShown(bool shown) override;
+    void showNextLevel() override;
+    void selectionChanged() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -305,6 +311,8 @@ private:
     std::string m_loadedSolution; // in the orientation on screen
     GameSession m_session{*this, m_settings};
     std::unique_ptr<MoveTimer> m_moveTimer;
+    MouseCommands m_mouse{m_session, *this, m_settings};
+    std::unique_ptr<BoardMouse> m_boardMouse;
     std::vector<PendingSave> m_pendingSaves;
     QTimer m_saveRetryTimer;
     Bookmarks m_bookmarks;

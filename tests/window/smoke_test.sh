@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Real-window smoke test: runs the game on a virtual X display with a window manager, in a fresh
-# portable folder with empty settings, types a known solution of the first bundled level with
-# the arrow keys, copies the moves (Ctrl+C), pastes a level text another program put on the
-# clipboard (Ctrl+V) and copies it back (Ctrl+L), closes the window as a user does, and checks
-# what the game left behind: the solution in the player's database and the level number in the
-# settings file.
+# portable folder with empty settings, plays a known solution of the first bundled level with
+# the arrow keys and, for two stretches of it, with the mouse (a box push: the box clicked, then
+# the cell below it; a walk: the cell clicked), copies the moves (Ctrl+C), pastes a level text
+# another program put on the clipboard (Ctrl+V) and copies it back (Ctrl+L), closes the window as
+# a user does, and checks what the game left behind: the solution in the player's database and
+# the level number in the settings file.
 #
 #   smoke_test.sh TEKAMORA TEKAMORA_CLI RESOURCES_DIR [OUTPUT_DIR]
 #
@@ -77,16 +78,59 @@ win=$(timeout 30 xdotool search --sync --pid "$game_pid" --onlyvisible --name . 
 xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
 sleep 0.5
 
-keys=()
-for ((i = 0; i < ${#solution}; i++)); do
-  case ${solution:i:1} in
-  l | L) keys+=(Left) ;;
-  r | R) keys+=(Right) ;;
-  u | U) keys+=(Up) ;;
-  d | D) keys+=(Down) ;;
-  esac
-done
-xdotool key --window "$win" --delay 120 "${keys[@]}"
+# Types moves of the solution with the arrow keys.
+type_moves() {
+  local moves=$1 keys=() i
+  for ((i = 0; i < ${#moves}; i++)); do
+    case ${moves:i:1} in
+    l | L) keys+=(Left) ;;
+    r | R) keys+=(Right) ;;
+    u | U) keys+=(Up) ;;
+    d | D) keys+=(Down) ;;
+    esac
+  done
+  xdotool key --window "$win" --delay 120 "${keys[@]}"
+  sleep 1
+}
+
+# Where the board is: the first move ("l") takes the man from column 4 to column 3 of row 1 (of
+# the level text). The window's pictures before and after differ only where the man's figure
+# was and is (the status line below is cut off): two copies of the figure, one tile apart. The
+# figure is taken to sit in the middle of its tile.
+xdotool mousemove --window "$win" 1 1
+sleep 0.3
+import -window "$win" "$out/before.png" 2>/dev/null || fail "import could not grab the window"
+type_moves "${solution:0:1}"
+import -window "$win" "$out/after.png" 2>/dev/null || fail "import could not grab the window"
+height=$(identify -format '%h' "$out/before.png")
+convert "$out/before.png" "$out/after.png" -compose difference -composite \
+  -crop "10000x$((height - 80))+0+0" +repage -threshold 0 "$out/moved.png"
+read -r moved_w moved_h moved_x moved_y <<<"$(convert "$out/moved.png" -trim -format '%w %h %X %Y' info:)"
+moved_x=${moved_x#+} moved_y=${moved_y#+}
+# The figures' columns: the second figure starts one tile after the first.
+tile=$(convert "$out/moved.png" -trim +repage -scale "${moved_w}x1!" -colorspace gray txt:- |
+  awk 'NR > 1 { split($1, at, ","); split($2, v, /[(,]/);
+                if (int(v[2]) == 0) gap = 1; else if (gap) { print at[1]; exit } }')
+[ -n "$tile" ] && [ "$tile" -gt 4 ] || fail "could not find the board from the first move"
+left=$((moved_x - (tile - (moved_w - tile)) / 2)) # column 3's left edge
+top=$((moved_y - (tile - moved_h) / 2))           # row 1's top edge
+# Clicks the middle of column $1, row $2 of the level text with the left button.
+click_cell() {
+  xdotool mousemove --window "$win" $((left + ($1 - 3) * tile + tile / 2)) \
+    $((top + ($2 - 1) * tile + tile / 2)) click 1
+  sleep 0.4
+}
+
+# "D" with the mouse: select the box below the man, then click the cell below the box.
+click_cell 3 2
+click_cell 3 3
+sleep 0.5
+type_moves "${solution:2:3}"
+# "rrruu" with the mouse: the only shortest walk from (2,4) to (5,2).
+click_cell 5 2
+sleep 1
+xdotool mousemove --window "$win" 1 1
+type_moves "${solution:10}"
 sleep 2
 import -window root "$out/solved.png" 2>/dev/null
 

@@ -42,7 +42,7 @@ bool buttonOf(Qt::MouseButton qt, MouseButton& button) {
 } // namespace
 
 BoardMouse::BoardMouse(BoardView& view, MouseCommands& commands, GameSession& session)
-    : QObject(&view), m_view(view), m_commands(commands), m_session(session) {
+    : m_view(view), m_commands(commands), m_session(session) {
     m_view.setMouseTracking(true);
     m_view.installEventFilter(this);
 }

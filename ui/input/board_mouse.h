@@ -24,7 +24,7 @@ class BoardMouse : public QObject {
     Q_OBJECT
 public:
     // Installs itself as an event filter of `view` and turns on its mouse tracking. All three
-    // must outlive this object.
+    // must outlive this object; destroying it removes the filter.
     BoardMouse(BoardView& view, MouseCommands& commands, GameSession& session);
     ~BoardMouse() override;
 

@@ -250,7 +250,7 @@ void MouseCommands::pressLogic(Action action, int cell) {
     selectBox(cell);
 }
 
-void MouseCommands::press(MouseButton button, int cell, const MouseState& state) {
+void MouseCommands::pressButton(MouseButton button, int cell, const MouseState& state) {
     if (button == MouseButton::Left) {
         m_host.focusBoard();
         if (!acceptsCell(cell))
@@ -391,7 +391,17 @@ void MouseCommands::goLogic(Action action, int cell) {
     }
 }
 
+void MouseCommands::press(MouseButton button, int cell, const MouseState& state) {
+    pressButton(button, cell, state);
+    m_host.selectionChanged();
+}
+
 void MouseCommands::release(MouseButton button, int cell, const MouseState& state) {
+    releaseButton(button, cell, state);
+    m_host.selectionChanged();
+}
+
+void MouseCommands::releaseButton(MouseButton button, int cell, const MouseState& state) {
     if (button == MouseButton::Left) {
         if (!acceptsCell(cell))
             return;

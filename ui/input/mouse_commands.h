@@ -38,7 +38,8 @@ enum MouseAction : int {
     kMousePushableButOnMan = 5, // "Show pushable (always but man)"
 };
 
-// What the window does for the mouse besides what GameHost does.
+// What the window does for the mouse besides what GameHost does. The window implements this
+// once and passes it to both the GameSession and MouseCommands.
 class MouseHost : public GameHost {
 public:
     // Shows or hides the non-pushable-box marks (GameHost::nonPushableMarksShown reads them).
@@ -48,6 +49,9 @@ public:
     // The pointer moved from `oldCell` to `newCell` (-1 off the board): repaint both and, with
     // coordinate labels shown, the labels of a column or row that changed.
     virtual void hoveredCellChanged(int /*oldCell*/, int /*newCell*/) {}
+    // After every press and release: the selection, its reach map, the marks or the mode may
+    // have changed; the board's drawing state follows them.
+    virtual void selectionChanged() {}
 };
 
 // The scroll a wheel turn asks for when it does not undo or redo.
@@ -86,6 +90,8 @@ private:
     Action leftAction(const MouseState& state) const;
     int buttonCode(MouseButton button) const;
     bool acceptsCell(int cell) const;
+    void pressButton(MouseButton button, int cell, const MouseState& state);
+    void releaseButton(MouseButton button, int cell, const MouseState& state);
     void pressLogic(Action action, int cell);
     void goLogic(Action action, int cell);
     void selectMan();

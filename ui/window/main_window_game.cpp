@@ -23,6 +23,7 @@ constexpr std::chrono::seconds kTellAfter{10};
 // ---- the session ---------------------------------------------------------------------------
 
 void MainWindow::startGameTimer() {
+    m_boardMouse = std::make_unique<BoardMouse>(m_boardView, m_mouse, m_session);
     m_moveTimer = std::make_unique<MoveTimer>(m_session);
     connect(m_moveTimer.get(), &MoveTimer::ticked, this, [this] {
         const int phase = m_session.history().animationPhase;
@@ -62,6 +63,7 @@ std::string MainWindow::autoSavedMoves() const {
 }
 
 void MainWindow::stopGame() {
+    m_boardMouse.reset();
     m_moveTimer.reset();
     m_saveRetryTimer.stop();
 }
@@ -104,6 +106,21 @@ void MainWindow::resumeFollowing() {
 
 void MainWindow::focusBoard() {
     m_strip.setFocus();
+}
+
+// ---- MouseHost -----------------------------------------------------------------------------
+
+void MainWindow::setNonPushableMarksShown(bool shown) {
+    m_settings.showNonPushableMarks = shown;
+}
+
+void MainWindow::showNextLevel() {
+    if (m_collection && levelFieldNumber() < levelCount())
+        goToLevel(levelFieldNumber());
+}
+
+void MainWindow::selectionChanged() {
+    updateDrawState();
 }
 
 void MainWindow::registerLevel() {
