@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace tek::testing {
+namespace tek::testdata {
 
 // A level text of `count` generated two-box levels, each with its solution on a "Solution: "
 // line: two rows of one box and one target at distances 2 + first .. 2 + first + count - 1,
@@ -30,4 +30,4 @@ inline std::string generatedCollection(int first, int count, int extraRows = 0) 
     return text;
 }
 
-} // namespace tek::testing
+} // namespace tek::testdata

@@ -7,6 +7,7 @@
 #include "persist/file_stream.h"
 #include "persist/old_player_file.h"
 #include "persist/solution_database.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ constexpr int kLevelCount = 3;
 class CmdConvertTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        TEK_SKIP_WITHOUT_SHARED_LEVELS();
         m_dir = fs::temp_directory_path() /
                 ("tekamora_cmd_convert_" + std::to_string(::getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());

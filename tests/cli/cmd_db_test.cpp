@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 #include "persist/file_stream.h"
 #include "tests/generated_levels.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ protected:
 };
 
 TEST_F(CmdDbTest, ImportReportsLevelsSolutionsAndEachFailingSolution) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     ASSERT_EQ(run({"db", "import", m_db, kLevels + "/Original_and_Extra.sok"}), 0) << m_err.str();
     const std::string out = m_out.str();
     // Three snapshots in the file do not solve their levels (expected/*.tsv).
@@ -75,6 +77,7 @@ TEST_F(CmdDbTest, ImportReportsLevelsSolutionsAndEachFailingSolution) {
 }
 
 TEST_F(CmdDbTest, ImportingTheSameFileTwiceAddsNothing) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     const std::string file = kLevels + "/Original_and_Extra.sok";
     ASSERT_EQ(run({"db", "limits", m_db, "3", "3", "2", "2", "2"}), 0) << m_err.str();
     ASSERT_EQ(run({"db", "import", m_db, file}), 0);
@@ -89,6 +92,7 @@ TEST_F(CmdDbTest, ImportingTheSameFileTwiceAddsNothing) {
 }
 
 TEST_F(CmdDbTest, DumpWritesEveryLevelWithHashCodeAndSolutions) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     ASSERT_EQ(run({"db", "import", m_db, kLevels + "/MicroCosmos.sol"}), 0);
     ASSERT_EQ(run({"db", "dump", m_db}), 0) << m_err.str();
     const std::string dump = m_out.str();
@@ -113,6 +117,7 @@ TEST_F(CmdDbTest, DumpWritesEveryLevelWithHashCodeAndSolutions) {
 }
 
 TEST_F(CmdDbTest, LimitsDecideHowManySolutionsAreKept) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     const std::string file = kLevels + "/Original_and_Extra.sok";
     ASSERT_EQ(run({"db", "import", m_db, file}), 0);
     ASSERT_EQ(run({"db", "dump", m_db}), 0);
@@ -130,7 +135,9 @@ TEST_F(CmdDbTest, LimitsDecideHowManySolutionsAreKept) {
 }
 
 TEST_F(CmdDbTest, CheckNamesDamageAndExitCodesFollowTheArguments) {
-    ASSERT_EQ(run({"db", "import", m_db, kLevels + "/MicroCosmos.sol"}), 0);
+    const std::string levels = (m_dir / "levels.txt").string();
+    std::ofstream(levels, std::ios::binary) << tek::testdata::generatedCollection(0, 40);
+    ASSERT_EQ(run({"db", "import", m_db, levels}), 0);
     std::string damaged = bytes(m_db);
     damaged[damaged.size() - 20] ^= 0x5A; // inside the last block
     const std::string path = (m_dir / "damaged.SokoInfo").string();
@@ -140,7 +147,7 @@ TEST_F(CmdDbTest, CheckNamesDamageAndExitCodesFollowTheArguments) {
     EXPECT_NE(m_out.str().find("damaged: "), std::string::npos);
 
     EXPECT_EQ(run({"db", "check", (m_dir / "missing.SokoInfo").string()}), 2);
-    EXPECT_EQ(run({"db", "dump", kLevels + "/MicroCosmos.sol"}), 2);
+    EXPECT_EQ(run({"db", "dump", levels}), 2);
     EXPECT_EQ(run({"db", "import", m_db, (m_dir / "missing.sok").string()}), 2);
     EXPECT_EQ(run({"db", "limits", m_db, "1", "2", "3", "x", "5"}), 64);
     EXPECT_EQ(run({"db", "limits", m_db, "1", "2", "3", "-1", "5"}), 64);
@@ -163,7 +170,7 @@ TEST_F(CmdDbTest, ImportsRunningAtOnceKeepEverySolution) {
     for (int i = 0; i < kImports; ++i) {
         const std::string file = (m_dir / ("part" + std::to_string(i) + ".txt")).string();
         std::ofstream(file, std::ios::binary)
-            << tek::testing::generatedCollection(0, kLevelsEach, i + 1);
+            << tek::testdata::generatedCollection(0, kLevelsEach, i + 1);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -189,7 +196,7 @@ TEST_F(CmdDbTest, ImportsRunningAtOnceKeepEverySolution) {
 TEST_F(CmdDbTest, AnImportThatCannotStoreItsSolutionsExitsThree) {
     ASSERT_EQ(run({"db", "limits", m_db, "1", "1", "1", "1", "1"}), 0) << m_err.str();
     const std::string file = (m_dir / "levels.txt").string();
-    std::ofstream(file, std::ios::binary) << tek::testing::generatedCollection(0, 3);
+    std::ofstream(file, std::ios::binary) << tek::testdata::generatedCollection(0, 3);
     int ready[2];
     int done[2];
     ASSERT_EQ(::pipe(ready), 0);

@@ -1,5 +1,6 @@
 // Tests of "tekamora-cli hash FILE": one line per valid level with its canonical identity.
 #include "cli/cli.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,7 @@ TEST(CmdHash, SameLevelTurnedGivesTheSameLineAndInvalidLevelsAreSkipped) {
 }
 
 TEST(CmdHash, EveryBoxobanLevelGetsADistinctLine) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     std::string out, err;
     EXPECT_EQ(
         runCli({"hash", std::string(TEKAMORA_LEVELS_DIR) + "/boxoban_hard_000.txt"}, out, err), 0);

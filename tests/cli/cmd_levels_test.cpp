@@ -1,5 +1,6 @@
 // Tests of "tekamora-cli levels FILE": output lines and exit codes.
 #include "cli_fixture.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ TEST_F(CmdLevelsTest, ExitCodes) {
 }
 
 TEST_F(CmdLevelsTest, ReadsARealCollection) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     EXPECT_EQ(run({"levels", std::string(TEKAMORA_LEVELS_DIR) + "/microban_155.xsb"}), 0);
     std::istringstream lines(m_out.str());
     int count = 0;

@@ -1,5 +1,6 @@
 // Tests of tekamora-cli push and walk: output lines, weights and through flags, argument errors.
 #include "cli/cli.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ class PathCommands : public ::testing::TestWithParam<CliCase> {};
 
 // Microban 1: the box at 4,5, the man at 3,4 (column,row from the top-left inner cell).
 TEST_P(PathCommands, PrintsCountAndMovesInPlayingOrder) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     const CliCase& c = GetParam();
     std::vector<std::string> args = c.args;
     args.insert(args.begin() + 1, kMicroban);

@@ -1,5 +1,6 @@
 // Tests of "tekamora-cli verify FILE": one line per solution, the summary and the exit code.
 #include "cli_fixture.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,7 @@ TEST_F(CmdVerifyTest, ClassifiesSolvedUnsolvedAndIllegalSolutions) {
 }
 
 TEST_F(CmdVerifyTest, EverySolutionOfMicroCosmosSolves) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     EXPECT_EQ(run({"verify", std::string(TEKAMORA_LEVELS_DIR) + "/MicroCosmos.sol"}), 0);
     const auto lines = tabLines(m_out.str());
     ASSERT_EQ(lines.size(), 41u);
@@ -63,6 +65,7 @@ TEST_F(CmdVerifyTest, EverySolutionOfMicroCosmosSolves) {
 
 // The saved games of the file are unfinished: they count as unsolved and the exit code is 1.
 TEST_F(CmdVerifyTest, SummaryOfOriginalAndExtraMatchesTheExpectedFile) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     std::ifstream expected(std::string(TEKAMORA_LEVELS_DIR) +
                            "/expected/Original_and_Extra.sok.tsv");
     int yes = 0;

@@ -11,6 +11,7 @@
 #include "persist/player.h"
 #include "persist/settings.h"
 #include "persist/text_export.h"
+#include "tests/shared_levels.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -43,6 +44,7 @@ std::vector<std::string> normalizedDump(const std::string& dump) {
 }
 
 TEST_F(ExportImportTest, ExportedSolutionsImportIntoTheSameDump) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     const std::string levels = std::string(TEKAMORA_LEVELS_DIR) + "/Original_and_Extra.sok";
     if (!std::filesystem::exists(levels))
         GTEST_SKIP() << "shared levels not found: " << levels;

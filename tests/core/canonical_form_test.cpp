@@ -8,6 +8,7 @@
 #include "core/step_rule.h"
 #include "core/transform.h"
 #include "core/web_hash.h"
+#include "tests/shared_levels.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -245,6 +246,7 @@ struct InvarianceCase {
 class CanonicalInvariance : public ::testing::TestWithParam<InvarianceCase> {};
 
 TEST_P(CanonicalInvariance, OrientationsRingAndManPlaceKeepBoardKeyAndHash) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     const InvarianceCase& c = GetParam();
     LevelList list = test::readLevelsFile(c.file, false);
     ASSERT_FALSE(list.levels.empty());

@@ -2,6 +2,7 @@
 #include "core/canonical_helpers.h"
 
 #include "core/string_stream.h"
+#include "tests/shared_levels.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -83,6 +84,8 @@ std::string gridText(const std::vector<Cell>& cells, int width, int height) {
 }
 
 LevelList readLevelsFile(const std::string& relativePath, bool solutionsMode) {
+    if (!::tek::testdata::requireSharedLevels())
+        return {};
     const std::string path = std::string(TEKAMORA_LEVELS_DIR) + "/" + relativePath;
     std::ifstream file(path, std::ios::binary);
     EXPECT_TRUE(file.good()) << "cannot open " << path;

@@ -23,7 +23,8 @@ std::string innerText(const std::vector<Cell>& cells, int width, int height);
 std::string gridText(const std::vector<Cell>& cells, int width, int height);
 
 // The levels of a file below TEKAMORA_LEVELS_DIR (e.g. "perf/Sven_1623.xsb"), read as a collection
-// is; slots of levels without cells are kept. Fails the calling test when the file is missing.
+// is; slots of levels without cells are kept. Fails the calling test when the file is missing;
+// without the shared collections returns no levels and marks the test skipped.
 LevelList readLevelsFile(const std::string& relativePath, bool solutionsMode);
 
 } // namespace tek::test

@@ -5,6 +5,7 @@
 #include "core/memory_stream.h"
 
 #include "compact_test_helpers.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CompactLevels, EveryLevelOfEveryFileRoundTrips) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     int files = 0;
     int levels = 0;
     for (const char* folder : {"", "/perf"}) {

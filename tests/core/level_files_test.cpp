@@ -1,6 +1,7 @@
 // Reads every shared level file: level counts against SOURCES.md, write and read back.
 #include "core/level_list_reader.h"
 #include "core/string_stream.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,7 @@ std::vector<ListedFile> allListedFiles() {
 }
 
 TEST(LevelFiles, SourcesListEveryLevelFile) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     const std::vector<ListedFile> files = allListedFiles();
     const fs::path root = TEKAMORA_LEVELS_DIR;
     std::size_t onDisk = 0;
@@ -87,6 +89,7 @@ TEST(LevelFiles, SourcesListEveryLevelFile) {
 }
 
 TEST(LevelFiles, CountsMatchAndEveryLevelPassesTheChecks) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     for (const ListedFile& file : allListedFiles()) {
         const std::string text = fileText(file.path);
         ASSERT_FALSE(text.empty()) << file.path;
@@ -102,6 +105,7 @@ TEST(LevelFiles, CountsMatchAndEveryLevelPassesTheChecks) {
 // Writes every level in the export layout (board, level number, details) into one text and
 // reads that text back: the same levels with the same cells and text data.
 TEST(LevelFiles, WriteAndReadBackGivesIdenticalLevels) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     for (const ListedFile& file : allListedFiles()) {
         const std::string text = fileText(file.path);
         StringStream in(text);

@@ -4,6 +4,7 @@
 #include "core/memory_stream.h"
 #include "core/step_rule.h"
 #include "core/transform.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +302,8 @@ TEST(LevelTransform, LevelWithoutManKeepsManCellZero) {
 // Every level of the shared level files (the large performance sets are for benchmarks).
 std::vector<std::unique_ptr<Level>> sharedLevels() {
     std::vector<std::unique_ptr<Level>> levels;
+    if (!::tek::testdata::hasSharedLevels())
+        return levels;
     for (const auto& entry : std::filesystem::directory_iterator(TEKAMORA_LEVELS_DIR)) {
         if (!entry.is_regular_file() || entry.path().extension() == ".md") {
             continue;
@@ -329,6 +332,7 @@ std::vector<std::unique_ptr<Level>> RealLevelTransformTest::s_levels;
 // Each orientation of each level equals a play copy made afresh on the turned board, and four
 // quarter turns bring the play copy back.
 TEST_F(RealLevelTransformTest, EveryOrientationMatchesAFreshPlayCopy) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     ASSERT_GT(s_levels.size(), 1000u);
     for (const auto& level : s_levels) {
         SCOPED_TRACE(level->title());
@@ -353,6 +357,7 @@ TEST_F(RealLevelTransformTest, EveryOrientationMatchesAFreshPlayCopy) {
 // The solutions stored with the levels, turned, solve the turned boards with the turned push
 // records and end on the turned final board.
 TEST_F(RealLevelTransformTest, TurnedSolutionsSolveTheTurnedBoards) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     int solved = 0;
     for (const auto& level : s_levels) {
         if (level->readSolutions().empty()) {

@@ -6,6 +6,7 @@
 #include "core/prompter.h"
 #include "core/step_rule.h"
 #include "core/transform.h"
+#include "tests/shared_levels.h"
 
 #include <algorithm>
 #include <fstream>
@@ -54,6 +55,7 @@ std::vector<ExpectedReplay> readExpected(const std::string& name) {
 class SharedSolutions : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SharedSolutions, ReplayAsTheExpectedFileSays) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     const std::string name = GetParam();
     LevelList list = test::readLevelsFile(name, true);
     const std::vector<ExpectedReplay> expected = readExpected(name + ".tsv");
@@ -347,6 +349,7 @@ TEST(StoreSolution, CanonicalReplayFromAnotherStartCell) {
 class StoreAcrossOrientations : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(StoreAcrossOrientations, StoredSolutionsReplayOnEveryOrientation) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     LevelList list = test::readLevelsFile(GetParam(), true);
     int stored = 0;
     for (std::size_t n = 0; n < list.levels.size(); ++n) {

@@ -2,6 +2,7 @@
 #include "core/box_finder.h"
 #include "core/path_planning.h"
 #include "path_helpers.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Finder, BoxesForTargetAll,
 
 // Every box's count is its fewest pushes (brute force), and the best box follows the preferences.
 TEST(BoxesForTargetAll, CountsAreTheFewestPushesOnRealLevels) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     LevelList list = pathtest::readLevelFile("microban_155.xsb");
     ASSERT_GE(list.levels.size(), 8u);
     int found = 0;

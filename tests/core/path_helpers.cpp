@@ -2,6 +2,7 @@
 #include "path_helpers.h"
 
 #include "core/string_stream.h"
+#include "tests/shared_levels.h"
 
 #include <fstream>
 #include <map>
@@ -34,6 +35,8 @@ PlayLevel playLevel(std::string_view board) {
 }
 
 LevelList readLevelFile(const std::string& name) {
+    if (!::tek::testdata::requireSharedLevels())
+        return {};
     std::ifstream in(std::string(TEKAMORA_LEVELS_DIR) + "/" + name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

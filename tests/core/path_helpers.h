@@ -26,6 +26,8 @@ struct PlayLevel {
 PlayLevel playLevel(std::string_view board);
 // The play copy of level `index` (0-based) of a list read from a file of TEKAMORA_LEVELS_DIR.
 PlayLevel playLevelFromList(LevelList& list, std::size_t index);
+// The levels of a file of TEKAMORA_LEVELS_DIR; without the shared collections none, and the
+// running test is marked skipped.
 LevelList readLevelFile(const std::string& name);
 
 // Plays `moves` (walk letters "lrud", push letters "LRUD") on `cells` from `man`, checking every

@@ -1,6 +1,7 @@
 // Tests of the push search and boxPath: fewest pushes against a brute-force search, move strings.
 #include "core/path_planning.h"
 #include "path_helpers.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,7 @@ void checkAgainstBruteForce(const pathtest::PlayLevel& play, int cellStep, int& 
 }
 
 TEST(BoxPath, FewestPushesMatchBruteForceOnMicroban) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     LevelList list = pathtest::readLevelFile("microban_155.xsb");
     ASSERT_GE(list.levels.size(), 12u);
     int reachable = 0;
@@ -109,6 +111,7 @@ TEST(BoxPath, FewestPushesMatchBruteForceOnMicroban) {
 }
 
 TEST(BoxPath, FewestPushesMatchBruteForceOnOriginal) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     LevelList list = pathtest::readLevelFile("Original_and_Extra.sok");
     ASSERT_GE(list.levels.size(), 6u);
     int reachable = 0;

@@ -1,6 +1,7 @@
 // Tests of the weighted push search: the cost, the weight rules and the cheapest paths found.
 #include "core/path_planning.h"
 #include "path_helpers.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,7 @@ long long cheapestCost(const std::vector<Cell>& original, int width, int man, in
 // With the inline weight 0 the weighted search finds the cheapest path; the plain search's
 // path is never cheaper; with weights 1, 1, 0 it sometimes takes more pushes to save moves.
 TEST(WeightedSearch, FindsTheCheapestPathOnRealLevels) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     LevelList list = pathtest::readLevelFile("microban_155.xsb");
     ASSERT_GE(list.levels.size(), 30u);
     const PushWeights weightSets[] = {{1, 1, 0, false}, {0, 1, 0, true}, {5, 2, 0, false}};
@@ -446,6 +448,7 @@ TEST(WeightedSearch, UnreachableTargetGivesNoMoves) {
 }
 
 TEST(WeightedSearch, WeightsWithoutMovesOrLinesRunThePlainSearch) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     LevelList list = pathtest::readLevelFile("Original_and_Extra.sok");
     pathtest::PlayLevel play = pathtest::playLevelFromList(list, 1);
     SokobanLevel& level = play.level();

@@ -1,4 +1,5 @@
 #include "persist/collection.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,7 @@ TEST_F(CollectionTest, TextCollectionsKeepTheirTextAndHaveNoFileName) {
 }
 
 TEST_F(CollectionTest, RealCollectionsLoadWithAllTheirLevels) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
     m_options.appDir = "/nowhere";
     auto c = tek::loadCollection(std::string(TEKAMORA_LEVELS_DIR) + "/microban_155.xsb", m_options,
                                  m_prompter, m_store);

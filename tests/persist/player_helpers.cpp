@@ -4,6 +4,8 @@
 #include "core/level_list_reader.h"
 #include "core/string_stream.h"
 #include "persist/file_stream.h"
+#include "tests/generated_levels.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +36,19 @@ TempDir::~TempDir() {
 }
 
 std::vector<SolvedLevel> originalLevels(int count) {
-    FileStream stream;
-    std::vector<SolvedLevel> out;
-    if (!stream.open(std::string(TEKAMORA_LEVELS_DIR) + "/Original_and_Extra.sok",
-                     FileStream::kRead))
-        return out;
+    // Without the shared collections (a clone alone) the same number of generated levels with
+    // their solutions stands in, so that the player tests still run.
+    std::string text;
+    if (::tek::testdata::hasSharedLevels()) {
+        std::ifstream file(::tek::testdata::sharedLevelsDir() + "/Original_and_Extra.sok",
+                           std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(file), {});
+    } else {
+        text = ::tek::testdata::generatedCollection(0, count, 1);
+    }
+    StringStream stream(text);
     LevelList list = readLevelList(stream, true);
+    std::vector<SolvedLevel> out;
     for (auto& level : list.levels) {
         if (static_cast<int>(out.size()) == count)
             break;

@@ -34,7 +34,7 @@ struct SolvedLevel {
 };
 
 // The first `count` levels of Original_and_Extra.sok (TEKAMORA_LEVELS_DIR), each with its first
-// solution.
+// solution; without the shared collections, `count` generated levels with their solutions.
 std::vector<SolvedLevel> originalLevels(int count);
 
 // A level from board lines.

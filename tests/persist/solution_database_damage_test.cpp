@@ -7,6 +7,7 @@
 #include "persist/block_store.h"
 #include "tests/persist/block_test_helpers.h"
 #include "tests/persist/solution_database_helpers.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ protected:
     static constexpr std::size_t kSample = 12;
     // One imported file shared by every test of the fixture (made once).
     static void SetUpTestSuite() {
+        TEK_SKIP_WITHOUT_SHARED_LEVELS();
         s_dir = new testing::TempDir();
         s_path = s_dir->path("good.SokoInfo");
         SolutionDatabase db;
@@ -34,6 +36,7 @@ protected:
         s_dir = nullptr;
     }
     void SetUp() override {
+        TEK_SKIP_WITHOUT_SHARED_LEVELS();
         m_levels = testing::sharedLevels("Original_and_Extra.sok", false);
         m_good = readFileBytes(s_path);
         m_path = m_dir.path("damaged.SokoInfo");

@@ -3,6 +3,7 @@
 
 #include "core/compact_moves.h"
 #include "persist/block_store.h"
+#include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ std::unique_ptr<Level> roomLevel() {
 }
 
 LevelList sharedLevels(const std::string& name, bool solutionsMode) {
+    if (!testdata::requireSharedLevels())
+        return {};
     FileStream stream;
     EXPECT_TRUE(stream.open(std::string(TEKAMORA_LEVELS_DIR) + "/" + name,
                             FileStream::kOpenExisting | FileStream::kRead))

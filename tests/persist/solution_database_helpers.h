@@ -21,7 +21,8 @@ namespace tek::testing {
 std::unique_ptr<Level> levelFromLines(const std::vector<std::string>& lines);
 // The open room of the ranking tests: one box four cells left of its target.
 std::unique_ptr<Level> roomLevel();
-// Every level of a shared level file (TEKAMORA_LEVELS_DIR), normalized.
+// Every level of a shared level file (TEKAMORA_LEVELS_DIR), normalized. Without the shared
+// collections: no levels, and the running test is marked skipped.
 LevelList sharedLevels(const std::string& name, bool solutionsMode);
 
 // A solution with the given five metrics and compact moves made unique by `tag` (the database

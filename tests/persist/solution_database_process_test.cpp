@@ -2,6 +2,7 @@
 // saving process killed at random moments.
 #include "persist/solution_database.h"
 
+#include "core/string_stream.h"
 #include "tests/persist/block_test_helpers.h"
 #include "tests/persist/solution_database_helpers.h"
 
@@ -25,7 +26,10 @@ class SolutionDatabaseProcesses : public ::testing::Test {
 protected:
     void SetUp() override {
         m_path = m_dir.path("shared.SokoInfo");
-        m_list = testing::sharedLevels("boxoban_hard_000.txt", false);
+        StringStream text(testdata::generatedCollection(0, kLevels));
+        m_list = readLevelList(text, false);
+        for (auto& level : m_list.levels)
+            level->normalize();
         ASSERT_GE(m_list.levels.size(), static_cast<std::size_t>(kLevels));
         SolutionDatabase db;
         ASSERT_EQ(testing::openDatabase(db, m_path), SolutionDatabase::kOpened);

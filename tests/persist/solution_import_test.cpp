@@ -167,7 +167,7 @@ TEST_F(SolutionImportTest, CancelOnAFailingSolutionStopsTheImport) {
 }
 
 TEST_F(SolutionImportTest, ProgressFollowsTheFileAndCanStopIt) {
-    const std::string text = testing::generatedCollection(0, 6);
+    const std::string text = testdata::generatedCollection(0, 6);
     {
         CancellingPrompter prompter;
         RecordingProgress progress;
@@ -215,7 +215,7 @@ TEST_F(SolutionImportTest, ADumpImportedIntoAFreshPlayerGivesTheSameDump) {
         std::string name;
         std::string text; // empty: read the shared file `name`
     };
-    std::vector<Source> sources = {{"generated", testing::generatedCollection(0, 8, 1)}};
+    std::vector<Source> sources = {{"generated", testdata::generatedCollection(0, 8, 1)}};
     const std::string shared = TEKAMORA_LEVELS_DIR;
     for (const char* name : {"MicroCosmos.sol", "Original_and_Extra.sok"}) {
         if (std::filesystem::exists(shared + "/" + name))
@@ -262,7 +262,7 @@ TEST_F(SolutionImportTest, TheDumpWritesTheWholeBoardInsideAWallFrame) {
     // The man's area reaches every side of a canonical board, and the man stands in its outer
     // ring: a board without it would have no man.
     CancellingPrompter prompter;
-    ASSERT_EQ(import(testing::generatedCollection(0, 1), prompter).stored, 1);
+    ASSERT_EQ(import(testdata::generatedCollection(0, 1), prompter).stored, 1);
     const std::string text = dump(m_db);
     const std::string board = text.substr(0, text.find("HashCode: "));
     EXPECT_EQ(count(board, "@") + count(board, "+"), 1) << text;
@@ -287,7 +287,7 @@ TEST_F(SolutionImportTest, SeveralProcessesImportingAtOnceKeepEverySolution) {
             if (testing::openDatabase(db, m_path) != SolutionDatabase::kOpened)
                 ::_exit(2);
             CancellingPrompter prompter;
-            StringStream input(testing::generatedCollection(0, kLevelsEach, p + 1));
+            StringStream input(testdata::generatedCollection(0, kLevelsEach, p + 1));
             const ImportResult result = importSolutions(input, db, {}, prompter);
             ::_exit(result.stored == kLevelsEach && result.isComplete() ? 0 : 1);
         }
@@ -306,7 +306,7 @@ TEST_F(SolutionImportTest, SeveralProcessesImportingAtOnceKeepEverySolution) {
 }
 
 TEST_F(SolutionImportTest, ADatabaseThatStaysLockedIsReportedAndKeepsNothingHalfWay) {
-    const std::string text = testing::generatedCollection(0, 5);
+    const std::string text = testdata::generatedCollection(0, 5);
     const std::vector<std::uint8_t> before = testing::readFileBytes(m_path);
     m_db.setLockWait(std::chrono::milliseconds(100));
     {
@@ -338,7 +338,7 @@ TEST_F(SolutionImportTest, ADatabaseThatStaysLockedIsReportedAndKeepsNothingHalf
 // level record with an empty index (a new level's save cut short) stays a warning.
 TEST_F(SolutionImportTest, LevelRecordsNoTreeReachesAreErrorsWhenTheyHoldSolutions) {
     CancellingPrompter prompter;
-    ASSERT_EQ(import(testing::generatedCollection(0, 70), prompter).stored, 70);
+    ASSERT_EQ(import(testdata::generatedCollection(0, 70), prompter).stored, 70);
     ASSERT_TRUE(testing::checkDatabase(m_db).ok());
 
     FileStream stream;

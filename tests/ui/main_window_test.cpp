@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +19,10 @@ QString sharedLevels(const char* name) {
     return QStringLiteral(TEKAMORA_LEVELS_DIR "/") + QLatin1String(name);
 }
 
+bool hasSharedLevels() {
+    return QFileInfo(QStringLiteral(TEKAMORA_LEVELS_DIR)).isDir();
+}
+
 // The display name a level file gets as collection title: its bare name, then the name as given.
 QString displayName(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral(" (") + path +
@@ -25,6 +30,13 @@ QString displayName(const QString& path) {
 }
 
 } // namespace
+
+// A clone alone has no shared level collections: the tests that read them are skipped.
+#define SKIP_WITHOUT_SHARED_LEVELS()                                                               \
+    do {                                                                                           \
+        if (!hasSharedLevels())                                                                    \
+            QSKIP("needs the shared level collections (TEKAMORA_LEVELS_DIR), not found");          \
+    } while (false)
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -74,6 +86,7 @@ private slots:
     }
 
     void showsFirstLevelOfSharedFiles() {
+        SKIP_WITHOUT_SHARED_LEVELS();
         QFETCH(QString, path);
         QFETCH(int, levels);
         QFETCH(int, columns);
@@ -93,6 +106,7 @@ private slots:
     }
 
     void quotedNameOpens() {
+        SKIP_WITHOUT_SHARED_LEVELS();
         RecordingPrompter prompter;
         MainWindow window(prompter);
         const QString path = sharedLevels("microban_155.xsb");
@@ -101,6 +115,7 @@ private slots:
     }
 
     void relativeNameOpensFromTheWorkingDirectory() {
+        SKIP_WITHOUT_SHARED_LEVELS();
         RecordingPrompter prompter;
         MainWindow window(prompter);
         const QString before = QDir::currentPath();
@@ -113,6 +128,7 @@ private slots:
     }
 
     void boardFitsTheWindow() {
+        SKIP_WITHOUT_SHARED_LEVELS();
         RecordingPrompter prompter;
         MainWindow window(prompter);
         QVERIFY(window.openCollection(sharedLevels("Grigr2001.sok")));
@@ -200,6 +216,7 @@ private slots:
     }
 
     void failedOpenKeepsTheLevelShown() {
+        SKIP_WITHOUT_SHARED_LEVELS();
         RecordingPrompter prompter;
         MainWindow window(prompter);
         QVERIFY(window.openCollection(sharedLevels("Grigr2001.sok")));
