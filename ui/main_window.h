@@ -245,6 +245,9 @@ private:
     void copyLevelToClipboard(int variant);
     void saveStateFile();
     void loadStateFile();
+    // Restores the game saved in the state file `name`: its collection at its level, or the level
+    // in the file, with its moves played again. False when nothing could be loaded.
+    bool openStateFile(const QString& name);
     void switchLabels(int mode);
     void loadSkin(int n, bool gridReversal);
     void switchPushHints();

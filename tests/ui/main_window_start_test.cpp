@@ -144,6 +144,28 @@ private slots:
         QCOMPARE(world.store.readText("", "collectionFname", ""), std::string("other.xsb"));
     }
 
+    // A saved game given on the command line (a double click on a ".tss" file) restores the
+    // game: its collection at its level, and its moves played again.
+    void commandLineStateFileRestoresTheGame() {
+        World world;
+        const QString state = world.write("game.tss", "file:Crateline.xsb\r\nlevel: 2\r\n\r\n"
+                                                      "  #######\r\n"
+                                                      "###  +  ###\r\n"
+                                                      "#   #$#   #\r\n"
+                                                      "# #  *  # #\r\n"
+                                                      "#  # * #  #\r\n"
+                                                      "##   #   ##\r\n"
+                                                      " #########\r\n"
+                                                      "\r\nmoves: lr\r\n");
+        std::unique_ptr<MainWindow> window = world.window();
+        window->start({QStringLiteral("tekamora"), state});
+        QCOMPARE(world.prompter.messages(), std::vector<std::string>{});
+        QCOMPARE(window->levelCount(), 49);
+        QCOMPARE(text(*window, control::kLevelEdit), QStringLiteral("2"));
+        QTRY_COMPARE(text(*window, control::kMoves), QStringLiteral("Move:  2"));
+        QCOMPARE(world.store.readText("", "collectionFname", ""), std::string("Crateline.xsb"));
+    }
+
     void missingLastCollectionIsForgotten() {
         World world;
         world.store.writeText("", "collectionFname", "gone.xsb");

@@ -277,15 +277,18 @@ void MainWindow::loadStateFile() {
     const QString name =
         QFileDialog::getOpenFileName(this, toQString(text(TextKey::SelectTekamoraState)), QString(),
                                      QStringLiteral("Tekamora state (*.tss)"));
-    if (name.isEmpty())
-        return;
+    if (!name.isEmpty())
+        openStateFile(name);
+}
+
+bool MainWindow::openStateFile(const QString& name) {
     CollectionLoadOptions options;
     options.appDir = collectionDirectory();
     options.boxesEqTargets = m_settings.boxesEqTargets != 0;
     LoadedSolutionState state =
         loadSolutionState(toStdString(name), options, *m_prompter, *m_store);
     if (!state.collection)
-        return;
+        return false;
     setCurrentCollection(state.collection, state.levelIndex);
     if (state.orientation > 0)
         applyTransformation(state.orientation);
@@ -294,6 +297,7 @@ void MainWindow::loadStateFile() {
         m_loadedSolution = moves;
         m_session.queuePath(moves);
     }
+    return true;
 }
 
 // ---- view keys -----------------------------------------------------------------------------

@@ -171,7 +171,12 @@ void MainWindow::restoreWindowPlacement() {
 bool MainWindow::openCommandLine(const QStringList& arguments) {
     if (arguments.size() < 2 || arguments.at(1).isEmpty())
         return false;
-    if (!openCollection(arguments.at(1), 0))
+    // A saved game opened from the desktop restores the game, not only its board.
+    const QString& name = arguments.at(1);
+    const bool opened = name.endsWith(QLatin1String(".tss"), Qt::CaseInsensitive)
+                            ? openStateFile(name)
+                            : openCollection(name, 0);
+    if (!opened)
         return false;
     m_store->writeText("", "levelPaste", "");
     return true;
