@@ -104,6 +104,8 @@ public:
 
     // The system-menu commands run here (the menu itself is built by its own class).
     bool runSystemCommand(int command);
+    // After the Uninstall command: shut-down writes nothing to the settings store.
+    void setNoSave() { m_noSave = true; }
 
     // ---- state, for the game logic, the input classes and tests ----
     const BoardView& boardView() const { return m_boardView; }

@@ -3,6 +3,7 @@
 // database, counters, and the keys that turn the board, change the level, set labels and jump
 // to bookmarks.
 #include "core/prompter.h"
+#include "persist/file_stream.h"
 #include "persist/settings_store.h"
 #include "ui/main_window.h"
 #include "ui/window/control_layout.h"
@@ -17,6 +18,9 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tek {
 
@@ -105,6 +109,49 @@ QString textOf(const MainWindow& window, int id) {
     return {};
 }
 
+// Another process that holds the level-tree lock byte (32) of a player's file until released.
+class LevelTreeLock {
+public:
+    explicit LevelTreeLock(const std::string& path) {
+        if (::pipe(m_ready) != 0 || ::pipe(m_done) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            FileStream other;
+            const bool locked =
+                other.open(path, FileStream::kReadWrite | FileStream::kOpenExisting) &&
+                other.lockRange(32, 1);
+            char c = locked ? 'y' : 'n';
+            (void)!::write(m_ready[1], &c, 1);
+            (void)!::read(m_done[0], &c, 1);
+            ::_exit(0); // ending the process drops its lock
+        }
+        char c = 0;
+        m_locked = m_child > 0 && ::read(m_ready[0], &c, 1) == 1 && c == 'y';
+    }
+    ~LevelTreeLock() { release(); }
+    bool locked() const { return m_locked; }
+    void release() {
+        if (m_child > 0) {
+            (void)!::write(m_done[1], "x", 1);
+            int status = 0;
+            ::waitpid(m_child, &status, 0);
+            m_child = -1;
+        }
+        for (int* fd : {&m_ready[0], &m_ready[1], &m_done[0], &m_done[1]}) {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
+    }
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_done[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_locked = false;
+};
+
 } // namespace
 
 class MainWindowPlayTest : public QObject {
@@ -161,6 +208,45 @@ private slots:
         playOut(*window);
         QCOMPARE(window->session().mode(), GameMode::solved);
         QCOMPARE(textOf(*window, control::kSolutionText), QStringLiteral(" Solution played!"));
+    }
+
+    void solvedGameWaitsForALockedPlayerFile() {
+        World world;
+        const std::string playerFile =
+            world.dir.filePath(QStringLiteral("default.SokoInfo")).toStdString();
+        {
+            std::unique_ptr<MainWindow> window = world.start();
+            LevelTreeLock lock(playerFile);
+            QVERIFY(lock.locked());
+            window->session().queuePath(kLevel1Solution);
+            playOut(*window);
+            QCOMPARE(window->session().mode(), GameMode::solved);
+            // Kept and retried on later ticks; nothing is said while the wait is short.
+            QCOMPARE(window->pendingSaveCount(), 1);
+            QCOMPARE(world.prompter.messages(), std::vector<std::string>{});
+            lock.release();
+            QTRY_COMPARE_WITH_TIMEOUT(window->pendingSaveCount(), 0, 5000);
+            QCOMPARE(world.prompter.messages(), std::vector<std::string>{});
+        }
+        std::unique_ptr<MainWindow> window = world.start();
+        playOut(*window);
+        QVERIFY(textOf(*window, control::kSolutionText).startsWith(QStringLiteral(" 20,")));
+    }
+
+    void solvedGameStillLockedAtExitIsReported() {
+        World world;
+        const std::string playerFile =
+            world.dir.filePath(QStringLiteral("default.SokoInfo")).toStdString();
+        std::unique_ptr<MainWindow> window = world.start();
+        LevelTreeLock lock(playerFile);
+        QVERIFY(lock.locked());
+        window->session().queuePath(kLevel1Solution);
+        playOut(*window);
+        QCOMPARE(window->pendingSaveCount(), 1);
+        window->close();
+        QCOMPARE(window->pendingSaveCount(), 0);
+        QCOMPARE(world.prompter.messages().size(), std::size_t{1});
+        QVERIFY(world.prompter.messages().front().find("could not be stored") != std::string::npos);
     }
 
     void countersAddPushesToMovesOnlyWithTheOption_data() {

@@ -94,6 +94,30 @@ private slots:
         QCOMPARE(store.readText("", "player_00", ""), std::string("default;default.SokoInfo"));
     }
 
+    void installedCopyKeepsPlayerFilesInTheDataFolder() {
+        World world;
+        QTemporaryDir data;
+        WindowSetup setup;
+        setup.prompter = &world.prompter;
+        setup.store = &world.store;
+        setup.locations = AppLocations::choose("/usr/bin/", false, false, "");
+        setup.locations.resourceDir = world.appDir();
+        setup.locations.dataDir = data.path().toStdString() + "/";
+        setup.locations.installed = true;
+        {
+            MainWindow window(setup);
+            window.start(kNoArguments);
+            QCOMPARE(world.prompter.messages(), std::vector<std::string>{});
+            QCOMPARE(window.levelCount(), 49);
+            QVERIFY(window.player() != nullptr && window.player()->hasDatabase());
+        }
+        QVERIFY(QFile::exists(data.filePath(QStringLiteral("default.SokoInfo"))));
+        QVERIFY(!QFile::exists(world.dir.filePath(QStringLiteral("default.SokoInfo"))));
+        // Names inside the resource folder are kept relative to it.
+        QCOMPARE(world.store.readText("", "collectionFname", ""), std::string("Crateline.xsb"));
+        QCOMPARE(world.store.readText("", "userFname", ""), std::string("default.SokoInfo"));
+    }
+
     void nextStartReturnsToTheLevelAndPlacement() {
         World world;
         {

@@ -40,6 +40,12 @@ int MainWindow::goToLevel(int index) {
         applyTransformation(taken);
     updateTransformationButton();
     updateTitle();
+    if (m_settings.boxHint == 1)
+        m_settings.showNonPushableMarks = false;
+    if (m_level) {
+        updateDrawState();
+        m_boardView.followSelection(m_level->manCell(), true, true);
+    }
     if (oldOrigin != nullptr && oldOrigin != newOrigin)
         oldOrigin->keptSolutions().clearLists();
     return index;
