@@ -12,8 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build=${BUILD:-build/release}
 out=docs/screenshots
-width=720
-height=540
+width=620
+height=440
 
 TEKAMORA_EXTRA_PACKAGES="xvfb openbox xdotool wmctrl imagemagick" scripts/install-deps.sh
 [ -x "$build/app/tekamora" ] || make build BUILD="$build"
@@ -86,6 +86,27 @@ play() {
   xdotool key --window "$win" --delay 120 "${keys[@]}"
   sleep 1
 }
+# Finds the board in the window (the bounding box of the floor colour of the skins) and sets
+# board_x, board_y and tile for a level COLUMNS wide.
+find_board() {
+  local geometry
+  import -window "$win" "$tmp/find.png"
+  geometry=$(convert "$tmp/find.png" -fill black +opaque '#d6cdba' -fill white -opaque '#d6cdba' \
+    -format '%@' info:)
+  [[ "$geometry" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || {
+    echo "no board found in the window" >&2
+    exit 1
+  }
+  tile=$((BASH_REMATCH[1] / $1))
+  board_x=${BASH_REMATCH[3]}
+  board_y=${BASH_REMATCH[4]}
+}
+# Clicks the left button on the cell in ROW and COLUMN (from 0, the level text's own numbering).
+click_cell() {
+  xdotool mousemove --window "$win" $((board_x + $2 * tile + tile / 2)) $((board_y + $1 * tile + tile / 2))
+  xdotool click 1
+  sleep 0.8
+}
 shot() {
   import -window "$win" "$out/$1.png"
   echo "wrote $out/$1.png"
@@ -97,6 +118,19 @@ first_level_solution=lDlDDrrruuLrddlllDldRRdrUUdlluurRlluuurrdLDuulDDDDldRRdrUU
 
 start_game "$tmp/app/Crateline.xsb"
 shot start
+# The mouse: with the push hints on (F9), a click on a box shows where it can be pushed.
+find_board 7
+xdotool key --window "$win" F9
+click_cell 3 2
+shot mouse
+click_cell 3 2
+xdotool key --window "$win" F9
+# A right click on a target marks the boxes that can be pushed onto it.
+xdotool mousemove --window "$win" $((board_x + 3 * tile + tile / 2)) $((board_y + 4 * tile + tile / 2)) click 3
+sleep 0.8
+shot pushable
+xdotool key --window "$win" Escape
+sleep 1
 play "${first_level_solution:0:26}"
 shot game
 play "${first_level_solution:26}"
