@@ -37,13 +37,15 @@ int runWeightedWaves(PushSearch& search, const PushWeights& weights) {
                 if (!search.axisFree(from, direction)) {
                     continue;
                 }
-                const int offset = search.offset(direction);
+                const int to = from + search.offset(direction);
+                const int nextId = PushSearch::idOf(to, direction ^ 1, size);
+                if (!search.worthSearching(nextId)) {
+                    continue;
+                }
                 const int walk = search.sideWalk(from, search.planeOf(id), direction ^ 1);
                 if (walk < 0) {
                     continue;
                 }
-                const int to = from + offset;
-                const int nextId = PushSearch::idOf(to, direction ^ 1, size);
                 const int moves = expanded.moves + walk;
                 const int lines = expanded.lines + (expanded.lastDirection == direction ? 0 : 1);
                 const long long cost = weights.cost(pushes, moves, lines);

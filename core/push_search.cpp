@@ -26,6 +26,7 @@ bool PushSearch::axisFree(int cell, int direction) const {
 int PushSearch::run(const std::vector<Cell>& base, int man, int box, int target,
                     const std::vector<int>* goThrough, const PushWeights* weights, int alsoRemove) {
     m_best = -1;
+    m_pruned = false;
     m_target = target;
     std::vector<Cell>& board = m_state.board();
     board.assign(base.begin(), base.end());
@@ -52,6 +53,10 @@ int PushSearch::run(const std::vector<Cell>& base, int man, int box, int target,
     m_state.beginPushSearch();
     const bool weighted = weights != nullptr && weights->active();
     seed(man, box, goThrough, weighted);
+    if (m_useMarks && target >= 0 && !m_state.waveCurrent().empty() &&
+        !markWorthSearching(weighted)) {
+        return -1;
+    }
     if (weighted) {
         m_best = runWeightedWaves(*this, *weights);
     } else {
@@ -123,13 +128,15 @@ int PushSearch::runPlainWaves() {
                 if (!axisFree(from, direction)) {
                     continue;
                 }
-                const int step = m_view.offset(direction);
+                const int to = from + m_view.offset(direction);
+                const int nextId = idOf(to, direction ^ 1, m_size);
+                if (!worthSearching(nextId)) {
+                    continue;
+                }
                 const int walk = sideWalk(from, planeOf(id), direction ^ 1);
                 if (walk < 0) {
                     continue;
                 }
-                const int to = from + step;
-                const int nextId = idOf(to, direction ^ 1, m_size);
                 if (m_state.stateSet(nextId)) {
                     PushState& held = m_state.state(nextId);
                     if (held.wave != wave + 1 || held.moves <= moves + walk) {
@@ -161,6 +168,119 @@ int PushSearch::runPlainWaves() {
     return -1;
 }
 
+bool PushSearch::pushPossible(int from, int plane, int direction) const {
+    const int behind = direction ^ 1;
+    return axisFree(from, direction) &&
+           (plane == behind || m_state.blocks().connectedAround(from, plane, behind));
+}
+
+template <typename Visit> void PushSearch::forEachPredecessor(int id, Visit visit) const {
+    // The box came to `to` from `from`, where the man stands now, pushed away from his side.
+    const int to = id % m_size;
+    const int plane = id / m_size;
+    const int from = to + m_view.offset(plane);
+    if (blocksPush(m_view.cells[from]) || !axisFree(from, plane ^ 1)) {
+        return;
+    }
+    for (int side = 0; side < kDirectionCount; ++side) {
+        if (side == plane || (!blocksPush(m_view.cells[from + m_view.offset(side)]) &&
+                              m_state.blocks().connectedAround(from, side, plane))) {
+            visit(idOf(from, side, m_size));
+        }
+    }
+}
+
+bool PushSearch::markWorthSearching(bool weighted) {
+    // The blocks answer for walkable cells only: on a board where a box may enter a cell the man
+    // cannot walk on, search everything.
+    for (Cell cell : m_state.board()) {
+        if (!blocksPush(cell) && !isWalkable(cell)) {
+            return true;
+        }
+    }
+    m_state.beginMarks();
+    std::vector<int>& layer = m_state.walkCurrent();
+    std::vector<int>& next = m_state.walkNext();
+    if (weighted) {
+        // Every state from which the target can be reached (value 1), back from the target.
+        layer.clear();
+        for (int plane = 0; plane < kDirectionCount; ++plane) {
+            layer.push_back(idOf(m_target, plane, m_size));
+            m_state.mark(layer.back(), 1);
+        }
+        while (!layer.empty()) {
+            next.clear();
+            for (int id : layer) {
+                forEachPredecessor(id, [&](int previous) {
+                    if (!m_state.marked(previous)) {
+                        m_state.mark(previous, 1);
+                        next.push_back(previous);
+                    }
+                });
+            }
+            std::swap(layer, next);
+        }
+    } else {
+        // Forward waves from the seeds (value 2 * pushes) until the target is reached, then back
+        // from the target's states of that wave through the waves before (value + 1).
+        layer = m_state.waveCurrent();
+        for (int id : layer) {
+            m_state.mark(id, 0);
+        }
+        int pushes = 0;
+        bool reached = false;
+        while (!layer.empty() && !reached) {
+            ++pushes;
+            next.clear();
+            for (int id : layer) {
+                for (int direction = 0; direction < kDirectionCount; ++direction) {
+                    if (!pushPossible(cellOf(id), planeOf(id), direction)) {
+                        continue;
+                    }
+                    const int to = cellOf(id) + m_view.offset(direction);
+                    const int nextId = idOf(to, direction ^ 1, m_size);
+                    if (!m_state.marked(nextId)) {
+                        m_state.mark(nextId, 2 * pushes);
+                        next.push_back(nextId);
+                        reached = reached || to == m_target;
+                    }
+                }
+            }
+            std::swap(layer, next);
+        }
+        if (!reached) {
+            return false;
+        }
+        next.clear();
+        for (int id : layer) {
+            if (cellOf(id) == m_target) {
+                m_state.mark(id, 2 * pushes + 1);
+                next.push_back(id);
+            }
+        }
+        std::swap(layer, next);
+        for (; pushes > 0; --pushes) {
+            next.clear();
+            for (int id : layer) {
+                forEachPredecessor(id, [&](int previous) {
+                    if (m_state.marked(previous) && m_state.markValue(previous) == 2 * pushes - 2) {
+                        m_state.mark(previous, 2 * pushes - 1);
+                        next.push_back(previous);
+                    }
+                });
+            }
+            std::swap(layer, next);
+        }
+    }
+    m_pruned = true;
+    for (int id : m_state.waveCurrent()) {
+        if (worthSearching(id)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int PushSearch::sideWalk(int cell, int from, int to) {
     if (from == to) {
         return 0;
@@ -171,6 +291,26 @@ int PushSearch::sideWalk(int cell, int from, int to) {
     const int known = m_state.sideSteps(cell, from, to);
     if (known != -2) {
         return known;
+    }
+    // The two shortest cases need no walk: round one corner (2 steps) between sides at a right
+    // angle, or along the three cells of a row or column beside the box (4 steps) between
+    // opposite sides; no shorter walk avoids the box.
+    const int a = cell + m_view.offset(from);
+    const int b = cell + m_view.offset(to);
+    auto free = [&](int c) { return isWalkable(m_view.cells[c]); };
+    if ((from ^ 1) != to) {
+        if (free(a + m_view.offset(to))) {
+            m_state.setSideSteps(cell, from, to, 2);
+            return 2;
+        }
+    } else {
+        for (int side : {from < 2 ? kUp : kLeft, from < 2 ? kDown : kRight}) {
+            const int step = m_view.offset(side);
+            if (free(a + step) && free(cell + step) && free(b + step)) {
+                m_state.setSideSteps(cell, from, to, 4);
+                return 4;
+            }
+        }
     }
     int sides[4];
     int targets[4];

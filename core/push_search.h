@@ -33,6 +33,9 @@ public:
     // Returns the pushes, 0 when the box is already there, -1 when impossible.
     int run(const std::vector<Cell>& base, int man, int box, int target,
             const std::vector<int>* goThrough, const PushWeights* weights, int alsoRemove = -1);
+    // Whether the following runs with a target mark the states worth searching first (on by
+    // default; off searches every state, which gives the same result more slowly).
+    void useMarks(bool on) { m_useMarks = on; }
     // Gives the following runs the man's distance values on their `base` (one per cell, steps
     // + 1, 0 unreachable; null to walk each time). Callers that search many boxes on one board
     // set it once, since the man walks to a box's sides with that box in place.
@@ -54,6 +57,18 @@ public:
     int offset(int direction) const { return m_view.offset(direction); }
     // The man's cell of a state: beside the box on its plane's side.
     int manOf(int id) const { return cellOf(id) + m_view.offset(planeOf(id)); }
+    // Can the state `id` lie on the path searched? Before its waves with walks, a search with a
+    // target marks the states worth searching, without walks: for the plain search the states on
+    // a path with the fewest pushes, for the weighted search the states from which the target can
+    // be reached at all. Leaving out the others changes neither the states the waves keep nor the
+    // order in which they find them, so the result is the same.
+    bool worthSearching(int id) const {
+        if (!m_pruned) {
+            return true;
+        }
+        const int state = id < 4 * m_size ? id : idOf(m_start, id - 4 * m_size, m_size);
+        return m_state.marked(state) && (m_state.markValue(state) & 1) != 0;
+    }
     // True when the two cells beside `cell` on the axis of `direction` are push-free.
     bool axisFree(int cell, int direction) const;
     void putBox(int cell) { m_state.board()[static_cast<std::size_t>(cell)] |= kBoxBit; }
@@ -72,6 +87,14 @@ private:
     // the start cell.
     void seed(int man, int box, const std::vector<int>* goThrough, bool apart);
     int runPlainWaves();
+    // Sets the marks of worthSearching (m_pruned); false when the target cannot be reached.
+    bool markWorthSearching(bool weighted);
+    // Is the push in `direction` from the state (box on `from`, man on side `plane`) possible,
+    // judged without a walk (the blocks of the board)?
+    bool pushPossible(int from, int plane, int direction) const;
+    // Calls `visit` with every state (plain id) from which one push judged without a walk
+    // leads to the state `id`.
+    template <typename Visit> void forEachPredecessor(int id, Visit visit) const;
 
     SearchState& m_state;
     int m_width;
@@ -80,6 +103,8 @@ private:
     int m_target = -1;
     int m_start = -1; // the box's start cell
     int m_best = -1;
+    bool m_useMarks = true;
+    bool m_pruned = false; // marks of worthSearching in force
     const std::vector<int>* m_manDistances = nullptr;
 };
 

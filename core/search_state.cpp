@@ -24,6 +24,8 @@ void SearchState::prepare(int size) {
     if (m_stateStamp.size() < 4 * cells + 4) {
         m_stateStamp.resize(4 * cells + 4, 0);
         m_states.resize(4 * cells + 4);
+        m_markStamp.resize(4 * cells + 4, 0);
+        m_markValue.resize(4 * cells + 4, 0);
     }
 }
 
@@ -39,6 +41,13 @@ void SearchState::beginPushSearch() {
         std::fill(m_stateStamp.begin(), m_stateStamp.end(), 0);
         std::fill(m_sideStamp.begin(), m_sideStamp.end(), 0);
         m_pushGeneration = 1;
+    }
+}
+
+void SearchState::beginMarks() {
+    if (++m_markGeneration == 0) {
+        std::fill(m_markStamp.begin(), m_markStamp.end(), 0);
+        m_markGeneration = 1;
     }
 }
 

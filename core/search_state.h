@@ -58,6 +58,16 @@ public:
     const PushState& state(int id) const { return m_states[id]; }
     PushState& state(int id) { return m_states[id]; }
 
+    // ---- marks of the states worth searching, set before a push search's waves ----
+    // Starts new marks: every state becomes unmarked.
+    void beginMarks();
+    bool marked(int id) const { return m_markStamp[id] == m_markGeneration; }
+    int markValue(int id) const { return m_markValue[id]; }
+    void mark(int id, int value) {
+        m_markStamp[id] = m_markGeneration;
+        m_markValue[id] = value;
+    }
+
     // ---- walks between the sides of a box, per push search ----
     // Cached steps from side `from` to side `to` of a box on `cell` (directions 0..3): -2 when
     // not known yet in this push search.
@@ -87,6 +97,9 @@ private:
     std::vector<int> m_queue;
     std::vector<std::uint32_t> m_stateStamp;
     std::vector<PushState> m_states;
+    std::uint32_t m_markGeneration = 0;
+    std::vector<std::uint32_t> m_markStamp;
+    std::vector<int> m_markValue;
     std::vector<std::uint32_t> m_sideStamp;
     std::vector<int> m_sideSteps;
     std::vector<int> m_walkCurrent;

@@ -1,11 +1,13 @@
 // Tests of the push search and boxPath: fewest pushes against a brute-force search, move strings.
 #include "core/path_planning.h"
+#include "core/push_search.h"
 #include "path_helpers.h"
 #include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace tek {
 namespace {
@@ -120,6 +122,72 @@ TEST(BoxPath, FewestPushesMatchBruteForceOnOriginal) {
         checkAgainstBruteForce(pathtest::playLevelFromList(list, i), 1, reachable);
     }
     EXPECT_GT(reachable, 40) << "too few pairs to mean anything";
+}
+
+// A search that first marks the states worth searching (without walks) finds the same path as
+// one that searches every state: the same pushes, moves and pushes one by one, plain and
+// weighted, with and without the go-through map's seeds.
+TEST(PushSearch, MarkingTheStatesWorthSearchingChangesNoPath) {
+    if (!std::filesystem::is_directory(TEKAMORA_LEVELS_DIR)) {
+        GTEST_SKIP() << "no shared levels at " << TEKAMORA_LEVELS_DIR;
+    }
+    LevelList list = pathtest::readLevelFile("Original_and_Extra.sok");
+    ASSERT_GE(list.levels.size(), 10u);
+    const PushWeights weightSets[] = {{1, 1, 1, false}, {0, 100, 0, false}, {2, 1, 3, true}};
+    auto path = [](PushSearch& search, SearchState& state, int pushes) {
+        std::string text = std::to_string(pushes);
+        if (pushes > 0) {
+            text += " moves " + std::to_string(state.state(search.bestState()).moves) + ":";
+            for (const PushStep& step : search.chain(search.bestState())) {
+                text += " " + std::to_string(step.boxFrom) + kPushLetters[step.direction];
+            }
+        }
+        return text;
+    };
+    int found = 0;
+    for (std::size_t i = 0; i < 10; ++i) {
+        pathtest::PlayLevel play = pathtest::playLevelFromList(list, i);
+        SokobanLevel& level = play.level();
+        std::vector<Cell> board = level.cells();
+        for (Cell& c : board) {
+            c &= static_cast<Cell>(~kManBit);
+        }
+        const int size = static_cast<int>(board.size());
+        SearchState state;
+        const std::vector<int> codes =
+            buildGoThroughMap(state, board, level.width(), level.manCell(), true, false).codes;
+        PushSearch search(state, level.width(), size);
+        for (int box = 0; box < size; ++box) {
+            if ((board[box] & kBoxBit) == 0) {
+                continue;
+            }
+            for (int target = 0; target < size; ++target) {
+                if ((board[target] & 0x7F) != 0) {
+                    continue;
+                }
+                for (const PushWeights* weights :
+                     {static_cast<const PushWeights*>(nullptr), &weightSets[0], &weightSets[1],
+                      &weightSets[2]}) {
+                    for (const std::vector<int>* goThrough :
+                         {static_cast<const std::vector<int>*>(nullptr), &codes}) {
+                        std::string paths[2];
+                        for (bool marks : {true, false}) {
+                            search.useMarks(marks);
+                            const int pushes =
+                                search.run(board, level.manCell(), box, target, goThrough, weights);
+                            paths[marks ? 0 : 1] = path(search, state, pushes);
+                            found += marks && pushes > 0 ? 1 : 0;
+                        }
+                        ASSERT_EQ(paths[0], paths[1])
+                            << "level " << i + 1 << " box " << box << " target " << target
+                            << (weights != nullptr ? " weighted" : " plain")
+                            << (goThrough != nullptr ? " through" : "");
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(found, 1000);
 }
 
 } // namespace
