@@ -178,6 +178,19 @@ DISPLAY=$DISPLAY_NAME import -window root "$out/opened-by-type.png"
 check "closing the window ends the game" close_game "$opened_pid" "$win"
 opened_pid=""
 
+step "opening a saved game by its type with xdg-open"
+printf 'file:%s\r\nlevel: 1\r\n\r\n#####\r\n#@$.#\r\n#####\r\n\r\nmoves: R\r\n' "$home/levels/Package Check.xsb" \
+  >"$home/levels/state.tss"
+as_user xdg-open "$home/levels/state.tss" >>"$out/log.txt" 2>&1 &
+read -r pid win title < <(wait_for_window) || fail "xdg-open started no game window"
+opened_pid=$pid
+printf '   ok   window "%s"\n' "$title"
+check "the game was started on the saved game" opened_file_is "$home/levels/state.tss"
+check "the game shows the saved game's level" title_names "Package check"
+DISPLAY=$DISPLAY_NAME import -window root "$out/saved-game-by-type.png"
+check "closing the window ends the game" close_game "$opened_pid" "$win"
+opened_pid=""
+
 step "uninstalling"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y --purge tekamora >>"$out/log.txt" 2>&1 || fail "apt-get remove"
 not_type() { [ "$(xdg-mime query filetype "$1")" != "$2" ]; }
