@@ -263,6 +263,18 @@ private:
     // orientation applied (ui/window/main_window_dialogs.cpp).
     void chooseTransformation();
 
+public:
+    // ---- the option dialogs of the system menu (ui/window/main_window_dialogs.cpp) ----
+    // Each opens its dialog with the values in force; on OK the values that changed are stored
+    // and take effect (skins reloaded or dropped, the board repainted, counters refreshed).
+    void openOptionsDialog();
+    void openPushPathDialog();
+    void openPreservedSolutionsDialog();
+    void openAboutDialog();
+    // True on OK: the caller then clears the installation's settings (Uninstall command).
+    bool openUninstallDialog();
+
+private:
     std::unique_ptr<QtPrompter> m_ownPrompter;
     Prompter* m_prompter = nullptr;
     std::unique_ptr<SettingsStore> m_ownStore;

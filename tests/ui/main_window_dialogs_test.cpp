@@ -2,11 +2,14 @@
 #include "core/prompter.h"
 #include "ui/language_apply.h"
 #include "ui/main_window.h"
+#include "ui/render/board_view.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -58,6 +61,54 @@ private slots:
         openTransformationDialog(window, 1030, true, true); // "Left Rotated", keep it
         QCOMPARE(button->text(), QString("L"));
         QCOMPARE(window.settings().keepTransformation, 1);
+    }
+
+    // The system menu's dialogs open with the values in force; OK stores what changed and
+    // takes effect, Cancel leaves everything as it was.
+    void optionDialogsTakeEffect() {
+        RecordingPrompter prompter;
+        MainWindow window(prompter);
+        QVERIFY(window.openCollection(levelFile()));
+        const int showNet = window.settings().showNet;
+        const auto answer = [this](auto&& edit, int button) {
+            QTimer::singleShot(0, this, [=] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                QVERIFY(dialog != nullptr);
+                edit(dialog);
+                qobject_cast<QPushButton*>(findControl(dialog, button))->click();
+            });
+        };
+        answer([](QWidget* d) { qobject_cast<QCheckBox*>(findControl(d, 1048))->toggle(); }, 2);
+        window.openOptionsDialog();
+        QCOMPARE(window.settings().showNet, showNet);
+
+        answer(
+            [](QWidget* d) {
+                qobject_cast<QCheckBox*>(findControl(d, 1048))->toggle();
+                qobject_cast<QComboBox*>(findControl(d, 1040))->setCurrentIndex(2);
+            },
+            1);
+        window.openOptionsDialog();
+        QCOMPARE(window.settings().showNet, showNet ? 0 : 1);
+        QCOMPARE(window.settings().noSkinOutside, 2);
+
+        answer([](QWidget* d) { qobject_cast<QLineEdit*>(findControl(d, 1044))->setText("20000"); },
+               1);
+        window.openPreservedSolutionsDialog();
+        QCOMPARE(window.settings().bestPushN, 10000);
+
+        answer([](QWidget* d) { qobject_cast<QLineEdit*>(findControl(d, 1046))->setText("7"); }, 1);
+        window.openPushPathDialog();
+        QCOMPARE(window.settings().weightInline, 7);
+        QCOMPARE(window.settings().weightUse, 1);
+
+        answer([](QWidget*) {}, 1);
+        window.openAboutDialog();
+        answer([](QWidget*) {}, 2);
+        QVERIFY(!window.openUninstallDialog());
+        answer([](QWidget*) {}, 1);
+        QVERIFY(window.openUninstallDialog());
+        QVERIFY(prompter.messages().empty());
     }
 };
 

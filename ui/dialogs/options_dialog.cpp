@@ -32,6 +32,7 @@ constexpr int kRightMouse = 5;
 constexpr int kAutoSelectPushable = 2;
 constexpr int kExportLevelNo = 35;
 constexpr int kSavePasted = 32;
+constexpr int kLevelSizeString = 10; // a text option
 
 struct CheckOption {
     int control;
@@ -334,9 +335,11 @@ OptionsEffects storeOptions(const OptionsValues& chosen, OptionsValues& inForce,
                                  : loader.storeNumberSetting(number, before, after);
     }
     // 4. The level size text.
+    // The player's text option as well: it is read before the installation's value.
     if (c.levelSizeString != f.levelSizeString) {
         store.writeText("", "LevelSizeString", c.levelSizeString);
-        f.levelSizeString = c.levelSizeString;
+        f.levelSizeString =
+            loader.storeTextSetting(kLevelSizeString, f.levelSizeString, c.levelSizeString);
     }
     // 5. The grid.
     if (c.showNet != f.showNet) {

@@ -93,7 +93,7 @@ PushPathDialog::PushPathDialog(const PushPathValues& values, TextRegistry& regis
         auto* edit = withId(new QLineEdit(this), 1044 + i);
         edit->setValidator(new QIntValidator(0, 999, edit));
         edit->setMaximumWidth(50);
-        connect(edit, &QLineEdit::textEdited, this, &PushPathDialog::editChanged);
+        connect(edit, &QLineEdit::textChanged, this, &PushPathDialog::editChanged);
         m_edits[at] = edit;
         formula->addWidget(edit);
     }
