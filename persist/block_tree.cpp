@@ -215,11 +215,22 @@ int BlockTree::searchPath(std::int32_t key, BlockTreeProbe& probe, std::vector<S
             continue;
         if (quietRetries < kQuietRetries) {
             ++quietRetries;
-            std::this_thread::sleep_for(kQuietPause);
+            if (writerActive())
+                std::this_thread::sleep_for(kQuietPause);
             continue;
         }
         return result;
     }
+}
+
+bool BlockTree::writerActive() {
+    // Writers hold the lock from their first write to the release of the nodes they replaced.
+    // When it is free, a writer that changed nodes under the search (after raising the counter
+    // the search read) has finished: looking again at once finds its tree, no pause is needed.
+    if (!m_lock.tryAcquire())
+        return true;
+    m_lock.release();
+    return false;
 }
 
 int BlockTree::search(std::int32_t key, BlockTreeProbe& probe, std::int32_t* foundValue) {

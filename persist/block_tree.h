@@ -39,8 +39,9 @@
 // node with a serial above the known counter means the header was read before another process
 // wrote, so the search re-reads the header and starts again (at most kMaxRestarts times). An
 // unreadable node met without the lock restarts the search when the header has moved, and
-// otherwise is looked at again a few times after a short pause before it is reported (a writer
-// may be between its commit and the release of the nodes it replaced).
+// otherwise is looked at again a few times before it is reported (a writer may be between its
+// commit and the release of the nodes it replaced); each look waits a short pause first while
+// another process holds the lock, and none while it is free.
 // walk has no such repair: a walk that runs into another process's write may end with a
 // status, and the caller may walk again.
 #pragma once
@@ -171,6 +172,8 @@ private:
                    std::int32_t* foundValue);
     bool refreshState();
     bool stateMoved(const TreeState& seen);
+    // True while another process holds the tree's lock (one try, no waiting).
+    bool writerActive();
     Status raiseCounter();
     Result<std::uint32_t> writeFresh(BTreeNode& node, std::vector<std::uint32_t>& fresh);
     Status writeInPlace(Step& step);

@@ -45,6 +45,13 @@ bool ByteLock::acquire() {
     return true;
 }
 
+bool ByteLock::tryAcquire() {
+    if (m_depth == 0 && !m_stream.lockRange(m_byte, 1))
+        return false;
+    ++m_depth;
+    return true;
+}
+
 void ByteLock::release() {
     if (m_depth == 0)
         return;

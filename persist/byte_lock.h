@@ -26,6 +26,8 @@ public:
     // True if the lock is now held (one more level of nesting). False when the byte stayed
     // held by another process for the whole wait limit (or the stream cannot lock).
     bool acquire();
+    // One try without waiting (nesting like acquire()).
+    bool tryAcquire();
     // Undoes one acquire(); releases the byte at the outermost level.
     void release();
     // Nesting depth; 1 right after the outermost acquire().
