@@ -174,6 +174,24 @@ private slots:
         QCOMPARE(window->session().counters().moves, 2);
     }
 
+    void movesLeftOnATurnedBoardComeBackInTheLevelsOrientation() {
+        World world;
+        {
+            std::unique_ptr<MainWindow> window = world.start();
+            // Turned upside down and mirrored ("U"): left is right and down is up.
+            QTest::keyClick(window->control(control::kStrip), Qt::Key_U, Qt::ShiftModifier);
+            typeMoves(*window, "rUr");
+            playOut(*window);
+            QCOMPARE(window->session().counters().pushes, 1);
+        }
+        QCOMPARE(world.store.readText("", "AutoSaved", ""), std::string("jMj"));
+        std::unique_ptr<MainWindow> window = world.start();
+        playOut(*window);
+        QCOMPARE(window->transformation(), 0);
+        QCOMPARE(window->session().counters().pushes, 1);
+        QCOMPARE(window->session().counters().moves, 2);
+    }
+
     void solvedLevelLeftOpenSavesNoMoves() {
         World world;
         {

@@ -56,10 +56,12 @@ void MainWindow::restoreMoves(const std::string& moves) {
         m_session.queuePath(moves);
 }
 
+// Kept in the level's own orientation: the next start shows the level untransformed (unless
+// KeepTransformation) and replays them there.
 std::string MainWindow::autoSavedMoves() const {
-    if (isSolvedMode() || m_settings.autoSave == 0)
+    if (isSolvedMode() || m_settings.autoSave == 0 || !m_level)
         return {};
-    return m_session.history().history;
+    return m_level->untransformMoves(m_session.history().history, m_transformation);
 }
 
 void MainWindow::stopGame() {
