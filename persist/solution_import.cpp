@@ -122,8 +122,13 @@ ImportResult importSolutions(ByteStream& input, SolutionDatabase& db, const Impo
 }
 
 std::string importProgressText(int line) {
-    return "\n" + text(TextKey::ImportLevelAtLine, "Importing level at line") + ": " +
-           std::to_string(line) + "\n";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "\n" + std::string.
+    std::string message(1, '\n');
+    message += text(TextKey::ImportLevelAtLine, "Importing level at line");
+    message += ": ";
+    message += std::to_string(line);
+    message += '\n';
+    return message;
 }
 
 std::string importResultText(const ImportResult& result) {
@@ -139,7 +144,8 @@ std::string importResultText(const ImportResult& result) {
     if (result.notStored > 0) {
         const std::string count = std::to_string(result.notStored);
         const std::string_view args[] = {count};
-        message += "\n" + substituteArguments(kNotStoredText, args);
+        message += '\n';
+        message += substituteArguments(kNotStoredText, args);
     }
     return message;
 }
