@@ -1,4 +1,5 @@
-// FileStream: file access through POSIX descriptors, flock() sharing and OFD byte-range locks.
+// FileStream: file access through POSIX descriptors, flock() sharing, OFD byte-range locks and
+// read-ahead for read-only handles.
 #include "persist/file_stream.h"
 
 #include <cerrno>
@@ -7,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace tek {
@@ -100,12 +103,29 @@ bool FileStream::open(const std::string& path, std::uint32_t mode) {
         return false;
     }
     setHandle(fd, true);
+    if (access == 1) {
+        m_readAhead = true;
+        m_position = (mode & kAtEnd) != 0 ? static_cast<std::int64_t>(::lseek(fd, 0, SEEK_CUR)) : 0;
+    }
     succeed();
     return true;
 }
 
+void FileStream::stopReadAhead() {
+    m_readAhead = false;
+    m_bufferStart = 0;
+    m_bufferLength = 0;
+    m_position = 0;
+}
+
+void FileStream::attach(Handle handle, bool owns) {
+    stopReadAhead();
+    ByteStream::attach(handle, owns);
+}
+
 bool FileStream::close() {
     beginOperation();
+    stopReadAhead();
     if (handle() == kNoHandle)
         return false;
     const int fd = handle();
@@ -119,10 +139,51 @@ bool FileStream::close() {
     return true;
 }
 
+std::size_t FileStream::readAhead(char* bytes, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const std::int64_t bufferEnd = m_bufferStart + static_cast<std::int64_t>(m_bufferLength);
+        if (m_position >= m_bufferStart && m_position < bufferEnd) {
+            const std::size_t offset = static_cast<std::size_t>(m_position - m_bufferStart);
+            const std::size_t n = std::min(count - done, m_bufferLength - offset);
+            std::memcpy(bytes + done, m_buffer.data() + offset, n);
+            done += n;
+            m_position += static_cast<std::int64_t>(n);
+            continue;
+        }
+        // A large request bypasses the buffer; a small one refills it from the position.
+        const bool direct = count - done >= kReadAhead;
+        if (!direct && m_buffer.empty())
+            m_buffer.resize(kReadAhead);
+        char* target = direct ? bytes + done : m_buffer.data();
+        const std::size_t want = direct ? count - done : kReadAhead;
+        const ssize_t n = ::pread(handle(), target, want, static_cast<off_t>(m_position));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+            return done;
+        }
+        if (n == 0)
+            break;
+        if (direct) {
+            done += static_cast<std::size_t>(n);
+            m_position += n;
+        } else {
+            m_bufferStart = m_position;
+            m_bufferLength = static_cast<std::size_t>(n);
+        }
+    }
+    succeed();
+    return done;
+}
+
 std::size_t FileStream::read(void* buffer, std::size_t count) {
     beginOperation();
     if (handle() == kNoHandle)
         return 0;
+    if (m_readAhead)
+        return readAhead(static_cast<char*>(buffer), count);
     std::size_t done = 0;
     char* bytes = static_cast<char*>(buffer);
     while (done < count) {
@@ -190,10 +251,32 @@ std::int64_t FileStream::size() {
     return static_cast<std::int64_t>(info.st_size);
 }
 
+std::int64_t FileStream::seekAhead(std::int64_t offset, SeekOrigin origin) {
+    std::int64_t fileSize = 0;
+    if (origin == SeekOrigin::End) {
+        struct stat info {};
+        if (::fstat(handle(), &info) != 0) {
+            fail(errno);
+            return m_position;
+        }
+        fileSize = static_cast<std::int64_t>(info.st_size);
+    }
+    std::int64_t target = 0;
+    if (!seekTarget(m_position, fileSize, offset, origin, target) || target < 0) {
+        fail(EINVAL); // as lseek() refuses a negative position
+        return m_position;
+    }
+    m_position = target;
+    succeed();
+    return m_position;
+}
+
 std::int64_t FileStream::seek(std::int64_t offset, SeekOrigin origin) {
     beginOperation();
     if (handle() == kNoHandle)
         return 0;
+    if (m_readAhead)
+        return seekAhead(offset, origin);
     const int whence = origin == SeekOrigin::Current ? SEEK_CUR
                        : origin == SeekOrigin::End   ? SEEK_END
                                                      : SEEK_SET;
@@ -212,6 +295,10 @@ std::int64_t FileStream::tell() {
     beginOperation();
     if (handle() == kNoHandle)
         return 0;
+    if (m_readAhead) {
+        succeed();
+        return m_position;
+    }
     const off_t position = ::lseek(handle(), 0, SEEK_CUR);
     if (position < 0) {
         fail(errno);
@@ -219,6 +306,17 @@ std::int64_t FileStream::tell() {
     }
     succeed();
     return static_cast<std::int64_t>(position);
+}
+
+bool FileStream::atEnd() {
+    // Inside the bytes already read the file is known to go on: no system call.
+    if (m_readAhead && handle() != kNoHandle && m_position >= m_bufferStart &&
+        m_position < m_bufferStart + static_cast<std::int64_t>(m_bufferLength)) {
+        beginOperation();
+        succeed();
+        return false;
+    }
+    return ByteStream::atEnd();
 }
 
 bool FileStream::truncate() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tek {
 
@@ -27,6 +28,14 @@ namespace tek {
 // A truncating creation (create always, truncate existing) truncates only after the sharing
 // check has passed, and needs write access (read-only access with it fails with EINVAL).
 //
+// Read-ahead. A handle opened with read access only reads through a buffer of kReadAhead bytes
+// with pread(): the stream keeps its own position, so seek() and tell() make no system call and
+// line reading (a read, a seek back to the line's end, an end test per line) costs one system
+// call per kReadAhead bytes instead of three or four per line. atEnd() answers from the buffer
+// while the position lies inside the bytes read. Bytes another process changes after they were
+// read are not seen again until the position leaves the buffer. Handles with write access, and
+// handles given to attach(), read and seek directly.
+//
 // Byte-range locks are open-file-description locks (F_OFD_SETLK, exclusive, never waiting):
 // they belong to the handle, so two FileStreams of one process on the same file exclude each
 // other, as do other processes. They need write access (EBADF on a read-only handle), and a
@@ -48,6 +57,9 @@ public:
     static constexpr std::uint32_t kTruncateExisting = 0x500;
     static constexpr std::uint32_t kAtEnd = 0x800;
 
+    // Bytes read ahead at a time by a read-only stream.
+    static constexpr std::size_t kReadAhead = 64 * 1024;
+
     FileStream() = default;
     ~FileStream() override;
 
@@ -58,6 +70,7 @@ public:
     bool truncate();
 
     bool close() override;
+    void attach(Handle handle, bool owns) override;
     std::size_t read(void* buffer, std::size_t count) override;
     std::size_t write(const void* buffer, std::size_t count) override;
     bool flush() override;
@@ -65,11 +78,22 @@ public:
     // On failure the position is unchanged and returned, with status Failed.
     std::int64_t seek(std::int64_t offset, SeekOrigin origin = SeekOrigin::Start) override;
     std::int64_t tell() override;
+    bool atEnd() override;
     bool lockRange(std::int64_t offset, std::int64_t length) override;
     bool unlockRange(std::int64_t offset, std::int64_t length) override;
 
 private:
     bool setRangeLock(std::int64_t offset, std::int64_t length, short type);
+    // The read-ahead part of read(), seek() and tell().
+    std::size_t readAhead(char* bytes, std::size_t count);
+    std::int64_t seekAhead(std::int64_t offset, SeekOrigin origin);
+    void stopReadAhead();
+
+    bool m_readAhead = false;       // this handle reads through m_buffer
+    std::vector<char> m_buffer;     // allocated at the first read
+    std::int64_t m_bufferStart = 0; // file offset of m_buffer[0]
+    std::size_t m_bufferLength = 0; // bytes of m_buffer that hold file data
+    std::int64_t m_position = 0;    // the stream's position while reading ahead
 };
 
 } // namespace tek

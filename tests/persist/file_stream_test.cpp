@@ -152,6 +152,73 @@ TEST_F(FileStreamTest, ReadsLinesOfAFile) {
     EXPECT_EQ(lines, (std::vector<std::string>{first, "second", "third", "    fourth"}));
 }
 
+TEST_F(FileStreamTest, ReadAheadGivesTheSameLinesPositionsAndSeeksAsDirectReads) {
+    // Lines of many lengths, with a "\r\n" straddling each read-ahead boundary.
+    const std::string file = path("big.txt");
+    std::string text;
+    for (int i = 0; text.size() < 3 * FileStream::kReadAhead; ++i) {
+        if ((text.size() + 1) % FileStream::kReadAhead == 0) {
+            text += "\r\n";
+            continue;
+        }
+        text += std::string(static_cast<std::size_t>(i % 300), static_cast<char>('a' + i % 26));
+        text += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r";
+    }
+    text += "\tlast";
+    writeFile(file, text);
+
+    struct Read {
+        std::vector<std::string> lines;
+        std::vector<std::int64_t> positions;
+    };
+    auto readAll = [&](std::uint32_t mode) {
+        Read out;
+        FileStream stream;
+        EXPECT_TRUE(stream.open(file, mode));
+        std::string line;
+        while (!stream.atEnd()) {
+            stream.readLine(&line, 8);
+            out.lines.push_back(line);
+            out.positions.push_back(stream.tell());
+        }
+        return out;
+    };
+    const Read ahead = readAll(0x301);
+    const Read direct = readAll(0x303);
+    EXPECT_EQ(ahead.lines, direct.lines);
+    EXPECT_EQ(ahead.positions, direct.positions);
+    EXPECT_EQ(ahead.lines.back(), "        last");
+    EXPECT_EQ(ahead.positions.back(), static_cast<std::int64_t>(text.size()));
+
+    FileStream stream;
+    ASSERT_TRUE(stream.open(file, 0x001 | FileStream::kAtEnd));
+    EXPECT_EQ(stream.tell(), static_cast<std::int64_t>(text.size()));
+    EXPECT_TRUE(stream.atEnd());
+    // A read larger than the buffer, then small ones around a seek back.
+    std::string whole(text.size(), '\0');
+    EXPECT_EQ(stream.seek(0), 0);
+    EXPECT_EQ(stream.read(whole.data(), whole.size()), text.size());
+    EXPECT_EQ(whole, text);
+    EXPECT_EQ(stream.seek(-4, SeekOrigin::End), static_cast<std::int64_t>(text.size()) - 4);
+    char buffer[8] = {};
+    EXPECT_EQ(stream.read(buffer, 8), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "last");
+    EXPECT_EQ(stream.seek(10), 10);
+    EXPECT_EQ(stream.seek(-11, SeekOrigin::Current), 10);
+    EXPECT_EQ(stream.status(), StreamStatus::Failed);
+    EXPECT_EQ(stream.lastError(), EINVAL);
+    EXPECT_EQ(stream.read(buffer, 1), 1u);
+    EXPECT_EQ(buffer[0], text[10]);
+    EXPECT_EQ(stream.tell(), 11);
+    // Past the end: nothing to read, and the end is reported.
+    EXPECT_EQ(stream.seek(static_cast<std::int64_t>(text.size()) + 5),
+              static_cast<std::int64_t>(text.size()) + 5);
+    EXPECT_EQ(stream.read(buffer, 1), 0u);
+    EXPECT_TRUE(stream.atEnd());
+    EXPECT_TRUE(stream.close());
+    EXPECT_EQ(stream.tell(), 0);
+}
+
 TEST_F(FileStreamTest, FailuresSetStatusAndErrorAndClosedStreamsRefuseAtOnce) {
     FileStream closed;
     char byte = 0;
