@@ -27,6 +27,10 @@ public:
     // Deletes every value of the store (the Uninstall command).
     virtual void deleteAll() = 0;
     virtual bool isEmpty() const = 0;
+    // After deleteAll: removes the application's own key (or file) and then the maker's group
+    // that holds it ("KVT"), the latter only when nothing else is left in it, as when no other
+    // application of the maker keeps settings there. Stores without such places do nothing.
+    virtual void removeEmptyMakerGroup() {}
 };
 
 // An in-memory store. Numbers and texts share one name space, as registry values do.

@@ -1,6 +1,10 @@
 // The QSettings-backed settings store.
 #include "ui/qt_settings_store.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace tek {
 
 namespace {
@@ -57,6 +61,32 @@ void QtSettingsStore::deleteValue(std::string_view section, std::string_view nam
 void QtSettingsStore::deleteAll() {
     m_settings->clear();
     m_settings->sync();
+}
+
+void QtSettingsStore::removeEmptyMakerGroup() {
+#ifdef Q_OS_WIN
+    if (m_settings->format() == QSettings::NativeFormat) {
+        const QString software = QStringLiteral("HKEY_CURRENT_USER\\Software");
+        QSettings maker(software + QStringLiteral("\\") + m_settings->organizationName(),
+                        QSettings::NativeFormat);
+        maker.remove(m_settings->applicationName());
+        maker.sync();
+        if (maker.allKeys().isEmpty() && maker.childGroups().isEmpty()) {
+            QSettings parent(software, QSettings::NativeFormat);
+            parent.remove(m_settings->organizationName());
+        }
+        return;
+    }
+#endif
+    // A settings file: the file goes, then its folder when nothing else is in it (rmdir refuses
+    // a folder that is not empty).
+    const QString file = m_settings->fileName();
+    if (file.isEmpty())
+        return;
+    m_settings->sync();
+    QFile::remove(file);
+    const QFileInfo info(file);
+    QDir().rmdir(info.absolutePath());
 }
 
 bool QtSettingsStore::isEmpty() const {

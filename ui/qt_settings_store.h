@@ -29,6 +29,9 @@ public:
     bool isEmpty() const override;
     // Where the values are kept (the settings file, or the registry path on Windows).
     std::string location() const { return m_settings->fileName().toStdString(); }
+    // Windows: deletes the key ...\KVT\Tekamora and then ...\KVT when it has neither values nor
+    // subkeys. Elsewhere: deletes the settings file and then its folder when it is empty.
+    void removeEmptyMakerGroup() override;
 
 private:
     static QString keyOf(std::string_view section, std::string_view name);
