@@ -130,6 +130,12 @@ void MainWindow::createControls() {
     m_ok.setVisible(false);
     m_cancel.setVisible(false);
     m_counterCaptions = {"Push: ", "Move: ", "In-line: ", "Change: ", "ShStep: "};
+    // The system menu's button (ui/window/main_window_menu.cpp).
+    m_menuButton.setParent(this);
+    m_menuButton.setText(QStringLiteral("\u2261"));
+    m_menuButton.setToolTip(QStringLiteral("Menu (Alt+Space, F10)"));
+    m_menuButton.setAutoRaise(true);
+    m_menuButton.setFocusPolicy(Qt::NoFocus);
     setMinimumSize(10, 10);
 }
 
@@ -144,6 +150,13 @@ void MainWindow::placeControls() {
         if (widget == nullptr || spec.dialogRect.isEmpty())
             continue;
         QRect rect = m_units.toPixels(spec.dialogRect);
+        if (spec.id == control::kPlayerList) {
+            // The system menu's button takes the right end of the strip.
+            const QRect button(rect.right() - rect.height() + 1, rect.top(), rect.height(),
+                               rect.height());
+            m_layout.add(&m_menuButton, button, spec.rule);
+            rect.setRight(button.left() - 2);
+        }
         if (spec.id == control::kLevelEdit) {
             // The up-down control is attached inside the field's right end.
             rect.setRight(

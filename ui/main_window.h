@@ -19,6 +19,7 @@
 #include "ui/input/key_bookmarks.h"
 #include "ui/input/key_map.h"
 #include "ui/input/mouse_commands.h"
+#include "ui/menu/system_menu.h"
 #include "ui/render/board_view.h"
 #include "ui/window/app_locations.h"
 #include "ui/window/control_layout.h"
@@ -33,6 +34,7 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
 #include <array>
@@ -59,7 +61,7 @@ struct WindowSetup {
     AppLocations locations; // empty folders: detected from the running executable
 };
 
-class MainWindow : public QWidget, public MouseHost {
+class MainWindow : public QWidget, public MouseHost, public SystemMenuHost {
     Q_OBJECT
 public:
     // Builds the controls; nothing is read until start().
@@ -102,10 +104,28 @@ public:
     // Loads a level text (a paste) as the current collection and shows its first level.
     void openCollectionText(const std::string& text);
 
-    // The system-menu commands run here (the menu itself is built by its own class).
+    // The system-menu commands run here (the menu itself is built by its own class); false for
+    // a command that is not the menu's (ui/window/main_window_menu.cpp).
     bool runSystemCommand(int command);
     // After the Uninstall command: shut-down writes nothing to the settings store.
     void setNoSave() { m_noSave = true; }
+    // Opens the system menu under its button at the right end of the top strip.
+    void showSystemMenu();
+    SystemMenu* systemMenu() const { return m_systemMenu.get(); }
+
+    // ---- SystemMenuHost (ui/window/main_window_menu.cpp) ----
+    void showAbout() override;
+    void showOptions() override;
+    void showPushPathOptimize() override;
+    void showPreservedSolutions() override;
+    void importSolutions() override;
+    void exportAllSolutions() override;
+    void exportLevels(ExportKind kind) override;
+    bool confirmUninstall() override;
+    void finishUninstall() override;
+    void setStaysOnTop(bool on) override;
+    OptionMaps* playerOptions() override;
+    void refreshLanguageTexts(bool changed) override;
 
     // ---- state, for the game logic, the input classes and tests ----
     const BoardView& boardView() const { return m_boardView; }
@@ -305,6 +325,7 @@ private:
     QPushButton m_followManBox;
     QPushButton m_ok;
     QPushButton m_cancel;
+    QToolButton m_menuButton; // opens the system menu
     BoardView m_boardView;
 
     DialogUnits m_units;
@@ -341,6 +362,7 @@ private:
     bool m_started = false;
     bool m_shutDown = false;
     bool m_noSave = false;
+    std::unique_ptr<SystemMenu> m_systemMenu;
 };
 
 } // namespace tek

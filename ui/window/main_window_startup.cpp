@@ -62,6 +62,7 @@ void MainWindow::start(const QStringList& arguments) {
     readSkinNames();
     harvestDialog(this, kMainWindowId, kMainWindowBindings, textRegistry());
     chooseLanguage();
+    m_systemMenu->markCurrentLanguage();
     fillRecentLists();
     openStartUpPlayer();
     // The skin of the option "skin", from the six names the options hold.
@@ -80,6 +81,7 @@ void MainWindow::start(const QStringList& arguments) {
     m_boardView.setFollowMan(m_settings.followMan != 0);
     if (m_settings.stayOnTop)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    m_systemMenu->setStayOnTopMark(m_settings.stayOnTop != 0);
     m_strip.setFocus();
 }
 
@@ -316,11 +318,4 @@ void MainWindow::saveWindowPlacement() {
 // ---- system menu ---------------------------------------------------------------------------
 
 // The system menu's own class adds its items here.
-void MainWindow::extendSystemMenu() {}
-
-bool MainWindow::runSystemCommand(int command) {
-    (void)command;
-    return false;
-}
-
 } // namespace tek

@@ -1,0 +1,199 @@
+// MainWindow's side of the system menu: the menu button and keys, and the commands the menu
+// asks of the window (dialogs, export and import, Stay on top, Uninstall, language texts).
+#include "ui/main_window.h"
+
+#include "persist/text_registry.h"
+#include "ui/dialogs/options_dialog.h"
+#include "ui/dialogs/push_path_dialog.h"
+#include "ui/dialogs/small_dialogs.h"
+#include "ui/language_apply.h"
+#include "ui/menu/file_commands.h"
+#include "ui/qt_text.h"
+#include "ui/window/window_texts.h"
+
+#include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
+
+namespace tek {
+
+// The menu after the languages are found: its items, the button at the right end of the top
+// strip, and Alt+Space and F10 (where the window manager leaves Alt+Space to the window).
+void MainWindow::extendSystemMenu() {
+    if (!m_systemMenu) {
+        m_systemMenu = std::make_unique<SystemMenu>(*this, *m_store, m_settings);
+        auto* altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+        auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+        for (QShortcut* shortcut : {altSpace, f10})
+            connect(shortcut, &QShortcut::activated, this, &MainWindow::showSystemMenu);
+        connect(&m_menuButton, &QToolButton::clicked, this, &MainWindow::showSystemMenu);
+    }
+    m_systemMenu->build();
+}
+
+void MainWindow::showSystemMenu() {
+    if (!m_systemMenu)
+        return;
+    m_systemMenu->menu()->popup(m_menuButton.mapToGlobal(QPoint(0, m_menuButton.height())));
+}
+
+bool MainWindow::runSystemCommand(int command) {
+    return m_systemMenu != nullptr && m_systemMenu->onSystemCommand(command);
+}
+
+// ---- what the menu asks of the window --------------------------------------------------------
+
+void MainWindow::showAbout() {
+    AboutDialog dialog(textRegistry(), this);
+    dialog.exec();
+}
+
+void MainWindow::showOptions() {
+    OptionsValues inForce;
+    inForce.settings = m_settings;
+    inForce.loadPlayer = m_values.loadPlayer;
+    inForce.offerSavePasted = m_settings.savePastedOption != 0 || m_settings.savePasted != 0;
+    OptionsDialog dialog(inForce, textRegistry(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    SettingsLoader loader(*m_store, playerOptions());
+    const OptionsEffects effects =
+        storeOptions(dialog.values(), inForce, loader, *m_store, m_locations.resourceDir);
+    m_settings = inForce.settings;
+    m_values.loadPlayer = inForce.loadPlayer;
+    applySettingsToView();
+    std::array<QString, 6> skins;
+    for (std::size_t slot = 0; slot < skins.size(); ++slot)
+        skins[slot] = toQString(m_settings.skinFname[slot]);
+    m_boardView.setSkinFiles(skins, toQString(m_locations.resourceDir));
+    for (int slot = 1; slot <= 6; ++slot) {
+        if (!effects.skinChanged[static_cast<std::size_t>(slot - 1)])
+            continue;
+        if (m_boardView.skinInUse() == slot)
+            m_boardView.loadSkin(-slot);
+        else
+            m_boardView.dropSkin(slot);
+    }
+    if (effects.refreshCounters) {
+        updateCounters();
+        updateSolutionField(-1);
+    }
+    if (effects.repaintAll)
+        m_boardView.repaintBoard();
+}
+
+void MainWindow::showPushPathOptimize() {
+    PushPathDialog dialog(pushPathValues(m_settings), textRegistry(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    SettingsLoader loader(*m_store, playerOptions());
+    storePushPathOptions(dialog.values(), m_settings, loader);
+}
+
+void MainWindow::showPreservedSolutions() {
+    PreservedSolutionsDialog dialog(preservedSolutionLimits(m_settings), textRegistry(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    SettingsLoader loader(*m_store, playerOptions());
+    storePreservedSolutionLimits(dialog.values(), m_settings, loader);
+}
+
+void MainWindow::importSolutions() {
+    if (!m_player || !m_player->hasDatabase())
+        return;
+    const QString chosen = chooseImportFile(this);
+    if (chosen.isEmpty())
+        return;
+    const ImportOptions options{m_player->keepLimits(), m_settings.no1BoxSave != 0,
+                                m_settings.noIncorrectSave != 0};
+    const MenuImportOutcome outcome = importSolutionsFromFile(
+        this, toStdString(chosen), *m_player->database(), options, *m_prompter, m_store);
+    if (!outcome.opened)
+        return;
+    // The level on screen may have new solutions.
+    m_levelRegistered = false;
+    registerLevel();
+    updateSolutionField(-1);
+    if (outcome.warning)
+        m_prompter->message(outcome.text);
+    else
+        QMessageBox::information(this, toQString(kApplicationName), toQString(outcome.text));
+}
+
+void MainWindow::exportAllSolutions() {
+    if (!m_player || !m_player->hasDatabase())
+        return;
+    const QString chosen = chooseAllSolutionsFile(this);
+    if (chosen.isEmpty())
+        return;
+    const std::string message = tek::exportAllSolutions(toStdString(chosen), *m_player->database(),
+                                                        m_values.showHashCodes != 0);
+    QMessageBox::information(this, toQString(kApplicationName), toQString(message));
+}
+
+void MainWindow::exportLevels(ExportKind kind) {
+    if (!m_player || !m_player->hasDatabase() || !m_collection || m_collection->slotCount() == 0)
+        return;
+    const QString chosen = chooseExportPattern(this);
+    if (chosen.isEmpty())
+        return;
+    ExportOptions options;
+    options.exportLevelNo = m_settings.exportLevelNo;
+    options.use4Export = m_settings.use4Export != 0;
+    options.orientation = m_transformation;
+    options.showHashCodes = m_values.showHashCodes != 0;
+    options.solutionAlone = m_settings.solutionAlone != 0;
+    options.currentLevel = levelFieldNumber() - 1;
+    const ExportOutcome outcome = tek::exportLevels(toStdString(chosen), kind, *m_collection,
+                                                    *m_player, options, *m_prompter);
+    if (outcome.completed)
+        QMessageBox::information(this, toQString(kApplicationName), toQString(outcome.message));
+}
+
+bool MainWindow::confirmUninstall() {
+    UninstallDialog dialog(settingsLocation(), textRegistry(), this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void MainWindow::finishUninstall() {
+    m_noSave = true;
+    close();
+}
+
+void MainWindow::setStaysOnTop(bool on) {
+    // Changing the flag hides a shown window; show it again where it was.
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (shown)
+        show();
+}
+
+OptionMaps* MainWindow::playerOptions() {
+    return m_player ? m_player->database() : nullptr;
+}
+
+void MainWindow::refreshLanguageTexts(bool changed) {
+    TextRegistry& registry = textRegistry();
+    if (changed)
+        applyDialog(this, kMainWindowId, kMainWindowBindings, registry);
+    const TextKey keys[] = {TextKey::mainPushes, TextKey::mainMoves, TextKey::mainInlines,
+                            TextKey::mainBoxChange, TextKey::mainSteps};
+    for (std::size_t i = 0; i < m_counterCaptions.size(); ++i)
+        m_counterCaptions[i] = text(keys[i]);
+    m_shownCounters.fill(-1);
+    updateCounters();
+    updateSolutionField(-1);
+    m_levelCount.setText(toQString(levelCountLabel(levelCount())));
+    // The lists' last entries ("*** select ***", "*** validate ***") in the new language.
+    refillCollectionList(m_collectionList.currentIndex());
+    const int player = m_playerList.currentIndex();
+    m_fillingLists = true;
+    m_playerList.clear();
+    for (const std::string& item : recentDropDownItems(m_recentPlayers, false))
+        m_playerList.addItem(toQString(item));
+    m_playerList.setCurrentIndex(player);
+    m_fillingLists = false;
+    updateTitle();
+}
+
+} // namespace tek
