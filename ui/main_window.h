@@ -19,6 +19,7 @@
 #include "ui/input/key_bookmarks.h"
 #include "ui/input/key_map.h"
 #include "ui/input/mouse_commands.h"
+#include "ui/menu/native_system_menu.h"
 #include "ui/menu/system_menu.h"
 #include "ui/render/board_view.h"
 #include "ui/window/app_locations.h"
@@ -189,6 +190,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Windows: the system commands of the real system menu (ui/window/main_window_menu.cpp).
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     // Every key of the window passes here before any control sees it.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -363,6 +366,7 @@ private:
     bool m_shutDown = false;
     bool m_noSave = false;
     std::unique_ptr<SystemMenu> m_systemMenu;
+    NativeSystemMenu* m_nativeMenu = nullptr; // Windows: the items in the real system menu
 };
 
 } // namespace tek

@@ -17,18 +17,32 @@
 
 namespace tek {
 
-// The menu after the languages are found: its items, the button at the right end of the top
-// strip, and Alt+Space and F10 (where the window manager leaves Alt+Space to the window).
+// The menu after the languages are found. On Windows its items go into the window's real system
+// menu; elsewhere it opens from the button at the right end of the top strip, Alt+Space (where
+// the window manager leaves that key to the window) and F10.
 void MainWindow::extendSystemMenu() {
     if (!m_systemMenu) {
         m_systemMenu = std::make_unique<SystemMenu>(*this, *m_store, m_settings);
-        auto* altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-        auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-        for (QShortcut* shortcut : {altSpace, f10})
-            connect(shortcut, &QShortcut::activated, this, &MainWindow::showSystemMenu);
-        connect(&m_menuButton, &QToolButton::clicked, this, &MainWindow::showSystemMenu);
+        if (NativeSystemMenu::isAvailable()) {
+            m_nativeMenu = new NativeSystemMenu(*m_systemMenu, *this);
+            m_menuButton.hide();
+        } else {
+            auto* altSpace = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+            auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+            for (QShortcut* shortcut : {altSpace, f10})
+                connect(shortcut, &QShortcut::activated, this, &MainWindow::showSystemMenu);
+            connect(&m_menuButton, &QToolButton::clicked, this, &MainWindow::showSystemMenu);
+        }
     }
     m_systemMenu->build();
+    if (m_nativeMenu != nullptr)
+        m_nativeMenu->sync();
+}
+
+bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (m_nativeMenu != nullptr && m_nativeMenu->handleNativeMessage(message, result))
+        return true;
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void MainWindow::showSystemMenu() {
