@@ -3,9 +3,6 @@
 #include "ui/main_window.h"
 
 #include "persist/text_registry.h"
-#include "ui/dialogs/options_dialog.h"
-#include "ui/dialogs/push_path_dialog.h"
-#include "ui/dialogs/small_dialogs.h"
 #include "ui/language_apply.h"
 #include "ui/menu/file_commands.h"
 #include "ui/qt_text.h"
@@ -57,59 +54,21 @@ bool MainWindow::runSystemCommand(int command) {
 
 // ---- what the menu asks of the window --------------------------------------------------------
 
+// The dialogs are opened as the window opens them elsewhere (ui/window/main_window_dialogs.cpp).
 void MainWindow::showAbout() {
-    AboutDialog dialog(textRegistry(), this);
-    dialog.exec();
+    openAboutDialog();
 }
 
 void MainWindow::showOptions() {
-    OptionsValues inForce;
-    inForce.settings = m_settings;
-    inForce.loadPlayer = m_values.loadPlayer;
-    inForce.offerSavePasted = m_settings.savePastedOption != 0 || m_settings.savePasted != 0;
-    OptionsDialog dialog(inForce, textRegistry(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    SettingsLoader loader(*m_store, playerOptions());
-    const OptionsEffects effects =
-        storeOptions(dialog.values(), inForce, loader, *m_store, m_locations.resourceDir);
-    m_settings = inForce.settings;
-    m_values.loadPlayer = inForce.loadPlayer;
-    applySettingsToView();
-    std::array<QString, 6> skins;
-    for (std::size_t slot = 0; slot < skins.size(); ++slot)
-        skins[slot] = toQString(m_settings.skinFname[slot]);
-    m_boardView.setSkinFiles(skins, toQString(m_locations.resourceDir));
-    for (int slot = 1; slot <= 6; ++slot) {
-        if (!effects.skinChanged[static_cast<std::size_t>(slot - 1)])
-            continue;
-        if (m_boardView.skinInUse() == slot)
-            m_boardView.loadSkin(-slot);
-        else
-            m_boardView.dropSkin(slot);
-    }
-    if (effects.refreshCounters) {
-        updateCounters();
-        updateSolutionField(-1);
-    }
-    if (effects.repaintAll)
-        m_boardView.repaintBoard();
+    openOptionsDialog();
 }
 
 void MainWindow::showPushPathOptimize() {
-    PushPathDialog dialog(pushPathValues(m_settings), textRegistry(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    SettingsLoader loader(*m_store, playerOptions());
-    storePushPathOptions(dialog.values(), m_settings, loader);
+    openPushPathDialog();
 }
 
 void MainWindow::showPreservedSolutions() {
-    PreservedSolutionsDialog dialog(preservedSolutionLimits(m_settings), textRegistry(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    SettingsLoader loader(*m_store, playerOptions());
-    storePreservedSolutionLimits(dialog.values(), m_settings, loader);
+    openPreservedSolutionsDialog();
 }
 
 void MainWindow::importSolutions() {
@@ -165,12 +124,11 @@ void MainWindow::exportLevels(ExportKind kind) {
 }
 
 bool MainWindow::confirmUninstall() {
-    UninstallDialog dialog(settingsLocation(), textRegistry(), this);
-    return dialog.exec() == QDialog::Accepted;
+    return openUninstallDialog();
 }
 
 void MainWindow::finishUninstall() {
-    m_noSave = true;
+    setNoSave();
     close();
 }
 
