@@ -5,7 +5,7 @@
 #
 #   tools/screenshots.sh          (BUILD=build/release by default; builds the game when missing)
 #
-# Needs xvfb, openbox, xdotool, wmctrl and imagemagick (installed when missing).
+# Needs xvfb, openbox, xdotool, wmctrl, x11-utils and imagemagick (installed when missing).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +15,7 @@ out=docs/screenshots
 width=620
 height=440
 
-TEKAMORA_EXTRA_PACKAGES="xvfb openbox xdotool wmctrl imagemagick" scripts/install-deps.sh
+TEKAMORA_EXTRA_PACKAGES="xvfb openbox xdotool wmctrl x11-utils imagemagick" scripts/install-deps.sh
 [ -x "$build/app/tekamora" ] || make build BUILD="$build"
 
 tmp=$(mktemp -d)
@@ -135,4 +135,12 @@ play "${first_level_solution:0:26}"
 shot game
 play "${first_level_solution:26}"
 shot solved
+# The menu (F10) pops up outside the window: take the screen around the window.
+xdotool key --window "$win" F10
+sleep 1
+x=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
+y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
+import -window root -crop "$((width + 240))x${height}+${x}+${y}" +repage "$out/menu.png"
+echo "wrote $out/menu.png"
+xdotool key Escape
 stop_game
