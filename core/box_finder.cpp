@@ -57,7 +57,7 @@ std::vector<int> manDistanceMap(SearchState& state, const std::vector<Cell>& boa
                                 int man) {
     std::vector<int> distances(board.size(), 0);
     std::vector<int> area;
-    WalkSearch(state, BoardView{board.data(), width, static_cast<int>(board.size())})
+    WalkSearch(state, SearchBoard{board.data(), width, static_cast<int>(board.size())})
         .explore(man, &area);
     for (int cell : area) {
         distances[static_cast<std::size_t>(cell)] = state.distance(cell);
@@ -69,7 +69,7 @@ std::vector<int> manDistanceMap(SearchState& state, const std::vector<Cell>& boa
 struct BackwardSearch {
     SearchState& state;
     const std::vector<Cell>& work; // the board, all boxes in place
-    BoardView view;
+    SearchBoard view;
     const WalkTree& tree;            // the forest of `work`
     std::vector<int> reach;          // P: the man's map, all 0 when he cannot move
     std::vector<int> value;          // V
@@ -170,7 +170,7 @@ std::vector<int> backwardValues(SearchState& state, const std::vector<Cell>& boa
                                 std::vector<int>* reach) {
     const int size = static_cast<int>(board.size());
     state.prepare(size);
-    const BoardView view{board.data(), width, size};
+    const SearchBoard view{board.data(), width, size};
     if (!view.isInner(cell) || blocksPush(board[static_cast<std::size_t>(cell)])) {
         return {};
     }
@@ -203,7 +203,7 @@ std::vector<int> boxReachOn(SearchState& state, const std::vector<Cell>& board, 
                             int box, bool throughBoxes) {
     const int size = static_cast<int>(board.size());
     state.prepare(size);
-    const BoardView view{board.data(), width, size};
+    const SearchBoard view{board.data(), width, size};
     if (!view.isInner(man) || !view.isInner(box) ||
         (board[static_cast<std::size_t>(box)] & kBoxBit) == 0) {
         return {};
@@ -226,7 +226,7 @@ std::vector<int> boxesForTargetAllOn(SearchState& state, const std::vector<Cell>
     best = -1;
     const int size = static_cast<int>(board.size());
     state.prepare(size);
-    const BoardView view{board.data(), width, size};
+    const SearchBoard view{board.data(), width, size};
     if (!view.isInner(cell) || !view.isInner(man)) {
         return {};
     }
@@ -271,7 +271,7 @@ std::vector<int> boxesForTargetOn(SearchState& state, const std::vector<Cell>& b
     }
     const int size = static_cast<int>(board.size());
     state.prepare(size);
-    if (!BoardView{board.data(), width, size}.isInner(man)) {
+    if (!SearchBoard{board.data(), width, size}.isInner(man)) {
         return {};
     }
     const std::vector<Cell> cells = finderBoard(board);

@@ -8,7 +8,7 @@
 
 namespace tek {
 
-int manPathOn(SearchState& state, BoardView walkBoard, const std::vector<Cell>& board, int from,
+int manPathOn(SearchState& state, SearchBoard walkBoard, const std::vector<Cell>& board, int from,
               int to, std::string& moves, int flags) {
     moves.clear();
     if (!walkBoard.isInner(from) || !walkBoard.isInner(to)) {
@@ -52,7 +52,7 @@ int boxPathOn(SearchState& state, const std::vector<Cell>& board, int width, int
     // Walk the man to the cell behind the box before each push, the box on its cell.
     std::vector<Cell> walkCells = board;
     walkCells[static_cast<std::size_t>(box)] &= static_cast<Cell>(~kBoxBit);
-    const BoardView view{walkCells.data(), width, size};
+    const SearchBoard view{walkCells.data(), width, size};
     std::string out;
     std::string walk;
     int current = man;

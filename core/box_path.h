@@ -21,7 +21,7 @@ inline constexpr int kWalkAnyTarget = 0x8000;       // the target need not be wa
 // The man's walk from `from` to `to` over `walkBoard`: steps (0 when equal, -1 when there is no
 // way) and the walk letters. With kWalkThroughBoxes and no direct walk, the way through boxes
 // over `board` (all boxes in place); its step count is the length of its move string.
-int manPathOn(SearchState& state, BoardView walkBoard, const std::vector<Cell>& board, int from,
+int manPathOn(SearchState& state, SearchBoard walkBoard, const std::vector<Cell>& board, int from,
               int to, std::string& moves, int flags);
 
 // Brings the box on `box` to `target` with the man on `man` over `board` (all boxes in place, no

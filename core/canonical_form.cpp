@@ -51,7 +51,7 @@ Placement placeCanonicalMan(const std::vector<Cell>& board, int width, int heigh
 
     const int own = toRinged(p.ownCell);
     state.prepare(rw * rh);
-    WalkSearch search(state, BoardView{ringed.data(), rw, rw * rh});
+    WalkSearch search(state, SearchBoard{ringed.data(), rw, rw * rh});
     std::vector<int> reached;
     search.explore(own, &reached);
     const int first = *std::min_element(reached.begin(), reached.end());

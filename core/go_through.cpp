@@ -19,7 +19,7 @@ GoThroughMap buildGoThroughMap(SearchState& state, const std::vector<Cell>& boar
     GoThroughMap map;
     const int size = static_cast<int>(board.size());
     state.prepare(size);
-    const BoardView view{board.data(), width, size};
+    const SearchBoard view{board.data(), width, size};
     if (!view.isInner(man)) {
         return map;
     }
@@ -112,7 +112,7 @@ bool goThroughPath(SearchState& state, const std::vector<Cell>& board, int width
     std::reverse(passes.begin(), passes.end());
 
     const int size = static_cast<int>(board.size());
-    const BoardView view{board.data(), width, size};
+    const SearchBoard view{board.data(), width, size};
     std::string out;
     std::string walk;
     int man = from;

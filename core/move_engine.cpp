@@ -88,7 +88,7 @@ bool Level::replay(std::string& moves, SolutionNumbers* numbers, int flags, int 
             }
             const int size = static_cast<int>(board.cells.size());
             state.prepare(size);
-            WalkSearch search(state, BoardView{board.cells.data(), board.width, size});
+            WalkSearch search(state, SearchBoard{board.cells.data(), board.width, size});
             const int steps = search.distance(board.start, board.canonicalMan, false);
             if (steps < 0) {
                 moves.clear();
@@ -149,7 +149,7 @@ bool Level::replay(std::string& moves, SolutionNumbers* numbers, int flags, int 
                 for (std::size_t j = k - walkLength; j < k; ++j)
                     output.push_back(kWalkLetters[directionOfLetter(input[j])]);
             } else {
-                WalkSearch search(state, BoardView{cells.data(), board.width, size});
+                WalkSearch search(state, SearchBoard{cells.data(), board.width, size});
                 output += search.rebuild(before, search.distance(walkStart, before, false));
             }
         }

@@ -28,7 +28,7 @@ std::vector<Cell> searchBoard(const std::vector<Cell>& cells, int width, int hei
 
 bool inner(const std::vector<Cell>& board, int width, int cell) {
     return !board.empty() &&
-           BoardView{board.data(), width, static_cast<int>(board.size())}.isInner(cell);
+           SearchBoard{board.data(), width, static_cast<int>(board.size())}.isInner(cell);
 }
 
 bool holdsBox(const std::vector<Cell>& board, int width, int cell) {
@@ -52,7 +52,7 @@ int SokobanLevel::manDistance(int from, int to, int flags) {
         return -1;
     }
     m_search.prepare(static_cast<int>(board.size()));
-    WalkSearch walk(m_search, BoardView{board.data(), m_width, static_cast<int>(board.size())});
+    WalkSearch walk(m_search, SearchBoard{board.data(), m_width, static_cast<int>(board.size())});
     if (to == -1) {
         return walk.explore(from);
     }
@@ -68,7 +68,7 @@ int SokobanLevel::manPath(int from, int to, std::string& moves, int flags) {
         return -1;
     }
     const std::vector<Cell> walkCells = board; // the state's board may be reused by a pass
-    const BoardView view{walkCells.data(), m_width, static_cast<int>(walkCells.size())};
+    const SearchBoard view{walkCells.data(), m_width, static_cast<int>(walkCells.size())};
     return manPathOn(m_search, view, live, from, to, moves, flags);
 }
 
@@ -141,7 +141,7 @@ std::vector<Cell> SokobanLevel::pushableMarks(int man, bool goThrough) {
         codes[static_cast<std::size_t>(man)] = 1;
     }
     std::vector<Cell> marks = m_cells;
-    const BoardView view{board.data(), m_width, static_cast<int>(board.size())};
+    const SearchBoard view{board.data(), m_width, static_cast<int>(board.size())};
     for (int box = 0; box < view.size; ++box) {
         if ((board[static_cast<std::size_t>(box)] & kBoxBit) == 0) {
             continue;

@@ -52,7 +52,7 @@ private:
     const WalkTree& m_tree;
     const std::vector<int>& m_manDistances;
     const std::vector<int>* m_goThrough;
-    BoardView m_view;
+    SearchBoard m_view;
     int m_box = -1;     // the cell of the searched box, opened for the man
     int m_blocked = -1; // the cell the searched box stands on now; -1 on its own cell
     int m_open[4] = {}; // the parts the opened cell joins (with the box on m_blocked)

@@ -33,7 +33,7 @@ int PushSearch::run(const std::vector<Cell>& base, int man, int box, int target,
     for (Cell& cell : board) {
         cell &= static_cast<Cell>(~kManBit);
     }
-    m_view = BoardView{board.data(), m_width, m_size};
+    m_view = SearchBoard{board.data(), m_width, m_size};
     if (!m_view.isInner(box) || !m_view.isInner(man) || (target >= 0 && !m_view.isInner(target))) {
         return -1;
     }

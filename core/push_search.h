@@ -99,7 +99,7 @@ private:
     SearchState& m_state;
     int m_width;
     int m_size;
-    BoardView m_view;
+    SearchBoard m_view;
     int m_target = -1;
     int m_start = -1; // the box's start cell
     int m_best = -1;

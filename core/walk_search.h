@@ -10,7 +10,7 @@
 namespace tek {
 
 // A board the searches read: W x H row-major cells whose outer ring is wall-like.
-struct BoardView {
+struct SearchBoard {
     const Cell* cells = nullptr;
     int width = 0;
     int size = 0;
@@ -32,7 +32,7 @@ bool hasSoundRing(const std::vector<Cell>& cells, int width, int height);
 // The walk searches over one board, using the walk marks of a SearchState.
 class WalkSearch {
 public:
-    WalkSearch(SearchState& state, BoardView board) : m_state(state), m_board(board) {}
+    WalkSearch(SearchState& state, SearchBoard board) : m_state(state), m_board(board) {}
 
     // Steps from `from` to `to`: 0 when equal, -1 when not reachable. `to` must be walkable
     // unless `anyTarget`; `from` is taken as reached whatever it holds. Distance values stay
@@ -58,7 +58,7 @@ private:
     bool walkable(int cell) const { return isWalkable(m_board.cells[cell]); }
 
     SearchState& m_state;
-    BoardView m_board;
+    SearchBoard m_board;
 };
 
 } // namespace tek

@@ -243,6 +243,14 @@ void MainWindow::updateDrawState() {
     state.selectedCell = m_session.selection().cell;
     state.showNonPushableMarks = m_settings.showNonPushableMarks;
     state.boxHint = m_settings.boxHint;
+    // The marks are drawn while nothing plays; they are computed once per position.
+    if (m_settings.showNonPushableMarks && state.mode < DrawState::kPlayQueue) {
+        auto* sokoban = dynamic_cast<SokobanLevel*>(m_level.get());
+        if (m_pushableMarks.empty() && sokoban != nullptr)
+            m_pushableMarks =
+                sokoban->pushableMarks(sokoban->manCell(), m_settings.goThroughBoxes != 0);
+        state.pushableMarks = m_pushableMarks;
+    }
     state.reachMap = m_session.selection().reachMap;
     m_boardView.setDrawState(std::move(state));
 }

@@ -348,6 +348,10 @@ private:
     std::array<int, 5> m_shownCounters{-1, -1, -1, -1, -1};
     int m_counterRewrites = 0;
     bool m_levelRegistered = false;
+    // The pushable marks of the position on screen (a copy of the cells with marks on the boxes
+    // the man cannot push directly), computed when the marks are first drawn; empty when none
+    // are cached. Every step, a transformation and a new level drop them.
+    std::vector<Cell> m_pushableMarks;
     bool m_playedSolution = false;
     std::string m_loadedSolution; // in the orientation on screen
     GameSession m_session{*this, m_settings};

@@ -32,7 +32,7 @@ TEST(WalkBlocks, AgreesWithWalksAroundEveryCellOfRandomBoards) {
         }
         blocks.build(board.data(), width, size, root);
         std::vector<int> area;
-        WalkSearch(state, BoardView{board.data(), width, size}).explore(root, &area);
+        WalkSearch(state, SearchBoard{board.data(), width, size}).explore(root, &area);
         for (int cell : area) {
             for (int from = 0; from < 4; ++from) {
                 for (int to = 0; to < 4; ++to) {
@@ -42,7 +42,7 @@ TEST(WalkBlocks, AgreesWithWalksAroundEveryCellOfRandomBoards) {
                         continue;
                     }
                     board[cell] = kBoxBit;
-                    const bool walks = WalkSearch(state, BoardView{board.data(), width, size})
+                    const bool walks = WalkSearch(state, SearchBoard{board.data(), width, size})
                                            .distance(a, b, false) >= 0;
                     board[cell] = kFloor;
                     EXPECT_EQ(blocks.connectedAround(cell, from, to), walks)

@@ -46,7 +46,7 @@ std::vector<int> manDistanceMap(SearchState& state, const std::vector<Cell>& boa
                                 int man) {
     std::vector<int> distances(board.size(), 0);
     std::vector<int> area;
-    WalkSearch(state, BoardView{board.data(), width, static_cast<int>(board.size())})
+    WalkSearch(state, SearchBoard{board.data(), width, static_cast<int>(board.size())})
         .explore(man, &area);
     for (int cell : area) {
         distances[static_cast<std::size_t>(cell)] = state.distance(cell);
@@ -58,7 +58,7 @@ std::vector<int> manDistanceMap(SearchState& state, const std::vector<Cell>& boa
 struct BackwardSearch {
     SearchState& state;
     std::vector<Cell> work; // the board; boxes are moved on it and put back
-    BoardView view;
+    SearchBoard view;
     std::vector<int> reach;          // P: the man's map, all 0 when he cannot move
     std::vector<int> value;          // V
     std::vector<std::uint8_t> sides; // S, four per cell
@@ -167,12 +167,12 @@ std::vector<int> backwardSearchValues(SearchState& state, const std::vector<Cell
                                       std::vector<int>* reach) {
     const int size = static_cast<int>(board.size());
     state.prepare(size);
-    const BoardView check{board.data(), width, size};
+    const SearchBoard check{board.data(), width, size};
     if (!check.isInner(cell) || blocksPush(board[static_cast<std::size_t>(cell)])) {
         return {};
     }
     BackwardSearch back{state, board, {}, {}, {}, {}};
-    back.view = BoardView{back.work.data(), width, size};
+    back.view = SearchBoard{back.work.data(), width, size};
     back.reach = buildGoThroughMap(state, board, width, man, throughBoxes, false).codes;
     if (back.reach.empty()) {
         back.reach.assign(board.size(), 0);
@@ -191,7 +191,7 @@ std::vector<int> boxesForTargetAllOn(SearchState& state, const std::vector<Cell>
     best = -1;
     const int size = static_cast<int>(board.size());
     state.prepare(size);
-    if (!BoardView{board.data(), width, size}.isInner(cell)) {
+    if (!SearchBoard{board.data(), width, size}.isInner(cell)) {
         return {};
     }
     std::vector<int> codes;

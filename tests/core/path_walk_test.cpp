@@ -121,8 +121,8 @@ TEST(WalkSearch, DiagonalNeighbourAnswersTwoOnlyWithAFreeCellBetween) {
     const SokobanLevel& level = play.level();
     SearchState state;
     state.prepare(static_cast<int>(level.cells().size()));
-    WalkSearch walk(state, BoardView{level.cells().data(), level.width(),
-                                     static_cast<int>(level.cells().size())});
+    WalkSearch walk(state, SearchBoard{level.cells().data(), level.width(),
+                                       static_cast<int>(level.cells().size())});
     EXPECT_EQ(walk.innerWalk(play.at(2, 2), play.at(3, 1)), 2);
     EXPECT_EQ(walk.innerWalk(play.at(1, 1), play.at(2, 2)), -1) << "both cells between closed";
     EXPECT_EQ(walk.innerWalk(play.at(1, 3), play.at(2, 2)), 2);

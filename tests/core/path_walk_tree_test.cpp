@@ -34,7 +34,7 @@ TEST(WalkTree, AgreesWithWalksWithACellBlockedAndAnotherOpened) {
         state.prepare(size);
         std::vector<int> inner;
         for (int cell = 0; cell < size; ++cell) {
-            if (BoardView{board.data(), width, size}.isInner(cell)) {
+            if (SearchBoard{board.data(), width, size}.isInner(cell)) {
                 inner.push_back(cell);
             }
         }
@@ -70,7 +70,7 @@ TEST(WalkTree, AgreesWithWalksWithACellBlockedAndAnotherOpened) {
                         !isWalkable(changed[a]) || !isWalkable(changed[b])) {
                         continue;
                     }
-                    const bool walks = WalkSearch(state, BoardView{changed.data(), width, size})
+                    const bool walks = WalkSearch(state, SearchBoard{changed.data(), width, size})
                                            .distance(a, b, false) >= 0;
                     ASSERT_EQ(tree.connectedAround(blocked, opened, a, b), walks)
                         << "round " << round << " blocked " << blocked << " opened " << opened

@@ -2,6 +2,7 @@
 // folder: moves left at exit come back at the next start, solved games land in the player's
 // database, counters, and the keys that turn the board, change the level, set labels and jump
 // to bookmarks.
+#include "core/path_planning.h"
 #include "core/prompter.h"
 #include "persist/file_stream.h"
 #include "persist/settings_store.h"
@@ -400,6 +401,34 @@ private slots:
         QTest::keyClick(edit, Qt::Key_5);
         QCOMPARE(edit->text(), QStringLiteral("5"));
         QCOMPARE(window->windowTitle(), QStringLiteral("GRIGoRusha - Miner #72"));
+    }
+
+    // Ctrl+F9 shows the marks of boxes the man cannot push; they follow the position.
+    void boxMarksFollowThePosition() {
+        World world;
+        // The left box sits in a corner; the right one can be pushed until it is cornered too.
+        const QString file = world.write("marks.xsb", "#######\n#$ @$ #\n#.  . #\n#######\n");
+        std::unique_ptr<MainWindow> window = world.start({QStringLiteral("tekamora"), file});
+        const Level& level = *window->currentLevel();
+        const int w = level.width();
+        const int corner = 2 * w + 2; // text column 1, row 1, inside the border ring
+        const int free = corner + 3;
+        QVERIFY(level.cells()[static_cast<std::size_t>(corner)] & 0x20);
+        QVERIFY(level.cells()[static_cast<std::size_t>(free)] & 0x20);
+        QVERIFY(window->boardView().drawState().pushableMarks.empty());
+        QTest::keyClick(window->control(control::kStrip), Qt::Key_F9, Qt::ControlModifier);
+        const std::vector<Cell>& marks = window->boardView().drawState().pushableMarks;
+        QCOMPARE(marks.size(), level.cells().size());
+        QVERIFY(marks[static_cast<std::size_t>(corner)] & kMarkStuck);
+        QVERIFY(!(marks[static_cast<std::size_t>(free)] & kMarkStuck));
+        // Pushed into the corner, the second box is marked stuck as well.
+        typeMoves(*window, "r");
+        playOut(*window);
+        const std::vector<Cell>& after = window->boardView().drawState().pushableMarks;
+        QCOMPARE(after.size(), level.cells().size());
+        QVERIFY(after[static_cast<std::size_t>(free + 1)] & kMarkStuck);
+        QTest::keyClick(window->control(control::kStrip), Qt::Key_F9, Qt::ControlModifier);
+        QVERIFY(window->boardView().drawState().pushableMarks.empty());
     }
 
     void hashCodeWithoutAddressCopiesTheHash() {

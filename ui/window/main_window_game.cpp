@@ -77,8 +77,10 @@ void MainWindow::repaintCell(int cell) {
         m_boardView.updateCells(*m_level, std::span<const int>(&cell, 1), false);
 }
 
+// The view takes a new snapshot of the board; the marks and the selection's map are drawn again.
 void MainWindow::repaintBoard() {
     m_boardView.showLevel(m_level.get());
+    updateDrawState();
 }
 
 void MainWindow::repaintInnerBoard() {
@@ -94,7 +96,13 @@ void MainWindow::followSelection(int cell, bool force, bool centre) {
     m_boardView.followSelection(cell, force, centre);
 }
 
-void MainWindow::dropPushableMarks() {}
+void MainWindow::dropPushableMarks() {
+    if (m_pushableMarks.empty())
+        return;
+    m_pushableMarks.clear();
+    if (m_settings.showNonPushableMarks)
+        updateDrawState();
+}
 
 bool MainWindow::nonPushableMarksShown() const {
     return m_settings.showNonPushableMarks;
@@ -306,6 +314,7 @@ void MainWindow::applyTransformation(int code) {
         history.lastPushRecord = pushRecords.back();
         m_session.selection().cell = cells[0];
     }
+    m_pushableMarks.clear();
     m_boardView.showLevel(m_level.get());
     m_boardView.fitWindowToLevel(m_settings.shrinkAfterXform != 0);
     if (m_session.selection().hasReachMap())

@@ -26,6 +26,7 @@ int MainWindow::goToLevel(int index) {
     if (Level* level = m_collection->levelAt(index))
         m_level = level->makePlayCopy();
     resetGame();
+    m_pushableMarks.clear();
     m_boardView.showLevel(m_level.get());
     if (m_level)
         m_boardView.fitWindowToLevel(m_settings.autoShrink != 0);
