@@ -1,5 +1,5 @@
 // tekamora: the game. Opens the level file named on the command line, or the bundled collection.
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

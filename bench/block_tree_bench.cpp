@@ -1,8 +1,8 @@
 // Benchmarks of the B-tree in a file: inserting into and searching a tree of many entries.
-#include "persist/block_store.h"
-#include "persist/block_tree.h"
-#include "persist/file_stream.h"
-#include "persist/free_space_tree.h"
+#include "persist/files/file_stream.h"
+#include "persist/store/block_store.h"
+#include "persist/store/block_tree.h"
+#include "persist/store/free_space_tree.h"
 
 #include <benchmark/benchmark.h>
 

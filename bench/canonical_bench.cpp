@@ -1,9 +1,9 @@
 // Speed of the canonical form and of replay: normalize per level over 10,000 Boxoban levels and
 // over the largest Chrysalis levels (goals 20 us for 10x10, 5 ms for 80x80), and replay of the
 // longest shared solutions on the live and on the canonical board.
-#include "core/level_list_reader.h"
 #include "core/prompter.h"
-#include "core/string_stream.h"
+#include "core/streams/string_stream.h"
+#include "core/text/level_list_reader.h"
 
 #include <benchmark/benchmark.h>
 

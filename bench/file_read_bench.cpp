@@ -3,9 +3,9 @@
 // FileStream against direct reads, a whole collection load, and the CLI command in-process.
 #include "cli/cli.h"
 #include "core/prompter.h"
-#include "persist/collection.h"
-#include "persist/file_stream.h"
-#include "persist/settings_store.h"
+#include "persist/files/file_stream.h"
+#include "persist/players/collection.h"
+#include "persist/players/settings_store.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Speed of an instant-mode replay (goal: the longest solution in the shared levels played to
 // the solved state within 50 ms): F2 with the "IM" box on, then timer ticks until solved.
-#include "core/level.h"
-#include "core/level_list_reader.h"
-#include "core/string_stream.h"
+#include "core/level/level.h"
+#include "core/streams/string_stream.h"
+#include "core/text/level_list_reader.h"
 #include "ui/game/game_session.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // Speed of reading level files (goal: the 10,000 Boxoban levels in under 50 ms of CPU from
 // memory; from a file the stream's calls per line come on top), of play copies and of the writer.
-#include "core/level_list_reader.h"
-#include "core/memory_stream.h"
-#include "core/string_stream.h"
-#include "persist/file_stream.h"
+#include "core/streams/memory_stream.h"
+#include "core/streams/string_stream.h"
+#include "core/text/level_list_reader.h"
+#include "persist/files/file_stream.h"
 
 #include <benchmark/benchmark.h>
 

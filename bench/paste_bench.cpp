@@ -1,11 +1,11 @@
 // Speed of pasting (goal: a clipboard text of tens of megabytes is classified and refused, or a
 // level text up to the paste limit prepared and read, without freezing the window for more than
 // a moment: well under a second).
-#include "core/level_copy.h"
-#include "core/level_list_reader.h"
-#include "core/move_text.h"
-#include "core/paste_text.h"
-#include "core/string_stream.h"
+#include "core/streams/string_stream.h"
+#include "core/text/level_copy.h"
+#include "core/text/level_list_reader.h"
+#include "core/text/move_text.h"
+#include "core/text/paste_text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Speed of the path searches on the largest real boards: each benchmark runs a sweep of calls and
 // reports the median and the worst single call (counters median_ms and worst_ms; goal 16 ms).
-#include "core/level_list_reader.h"
-#include "core/path_planning.h"
-#include "core/string_stream.h"
+#include "core/paths/path_planning.h"
+#include "core/streams/string_stream.h"
+#include "core/text/level_list_reader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,14 +1,14 @@
 // Benchmarks of the solution database: importing the shared solution files, 100,000 saves over
 // 10,000 levels, opening a file and loading one level, and the dump of all levels.
-#include "core/compact_moves.h"
-#include "core/level.h"
-#include "core/level_list_reader.h"
+#include "core/canonical/compact_moves.h"
+#include "core/level/level.h"
 #include "core/prompter.h"
-#include "core/string_stream.h"
-#include "persist/block_store.h"
-#include "persist/file_stream.h"
-#include "persist/solution_database.h"
-#include "persist/solution_record.h"
+#include "core/streams/string_stream.h"
+#include "core/text/level_list_reader.h"
+#include "persist/database/solution_database.h"
+#include "persist/database/solution_record.h"
+#include "persist/files/file_stream.h"
+#include "persist/store/block_store.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Benchmarks of line reading over a large level file and of compact board packing.
-#include "core/compact_board.h"
-#include "core/level.h"
-#include "core/level_list_reader.h"
-#include "core/memory_stream.h"
-#include "persist/file_stream.h"
+#include "core/canonical/compact_board.h"
+#include "core/level/level.h"
+#include "core/streams/memory_stream.h"
+#include "core/text/level_list_reader.h"
+#include "persist/files/file_stream.h"
 
 #include <benchmark/benchmark.h>
 

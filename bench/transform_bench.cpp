@@ -1,6 +1,6 @@
 // Speed of the board orientations: all eight over 10,000 levels, and a turn of the largest board.
-#include "core/level.h"
-#include "core/transform.h"
+#include "core/level/level.h"
+#include "core/level/transform.h"
 
 #include <benchmark/benchmark.h>
 

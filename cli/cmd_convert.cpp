@@ -2,10 +2,10 @@
 // into a solution database.
 #include "cli/commands.h"
 
-#include "persist/file_stream.h"
-#include "persist/old_player_conversion.h"
-#include "persist/player.h"
-#include "persist/settings.h"
+#include "persist/files/file_stream.h"
+#include "persist/players/old_player_conversion.h"
+#include "persist/players/player.h"
+#include "persist/players/settings.h"
 
 #include <ostream>
 

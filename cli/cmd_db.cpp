@@ -2,11 +2,11 @@
 #include "cli/commands.h"
 
 #include "core/prompter.h"
-#include "persist/block_check.h"
-#include "persist/file_stream.h"
-#include "persist/solution_database.h"
-#include "persist/solution_import.h"
-#include "persist/text_registry.h"
+#include "persist/database/solution_database.h"
+#include "persist/exchange/solution_import.h"
+#include "persist/files/file_stream.h"
+#include "persist/language/text_registry.h"
+#include "persist/store/block_check.h"
 
 #include <array>
 #include <charconv>

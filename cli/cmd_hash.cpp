@@ -2,8 +2,8 @@
 #include "cli/commands.h"
 #include "cli/level_input.h"
 
-#include "core/level_list_reader.h"
-#include "core/level_messages.h"
+#include "core/level/level_messages.h"
+#include "core/text/level_list_reader.h"
 
 #include <cstdio>
 #include <ostream>

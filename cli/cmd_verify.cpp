@@ -2,9 +2,9 @@
 #include "cli/commands.h"
 #include "cli/level_input.h"
 
-#include "core/level_list_reader.h"
-#include "core/level_messages.h"
-#include "core/step_rule.h"
+#include "core/level/level_messages.h"
+#include "core/moves/step_rule.h"
+#include "core/text/level_list_reader.h"
 
 #include <ostream>
 

@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 
 #include "cli/path_args.h"
-#include "core/path_planning.h"
+#include "core/paths/path_planning.h"
 
 #include <ostream>
 

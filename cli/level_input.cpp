@@ -1,8 +1,8 @@
 // Reading the level file of a command.
 #include "cli/level_input.h"
 
-#include "core/level_messages.h"
-#include "persist/file_stream.h"
+#include "core/level/level_messages.h"
+#include "persist/files/file_stream.h"
 
 #include <ostream>
 

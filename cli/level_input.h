@@ -1,7 +1,7 @@
 // Reading the level file a command works on, with the command-line messages and exit codes.
 #pragma once
 
-#include "core/level_list_reader.h"
+#include "core/text/level_list_reader.h"
 
 #include <iosfwd>
 #include <string>

@@ -1,8 +1,8 @@
 // Shared arguments of the path commands (push, walk): the play copy of a level and board cells.
 #pragma once
 
-#include "core/level.h"
-#include "core/level_list_reader.h"
+#include "core/level/level.h"
+#include "core/text/level_list_reader.h"
 
 #include <iosfwd>
 #include <memory>

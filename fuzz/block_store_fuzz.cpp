@@ -1,9 +1,9 @@
 // Fuzz target: arbitrary bytes opened as a block file, checked, walked, searched and written to.
-#include "persist/block_check.h"
-#include "persist/block_store.h"
-#include "persist/block_tree.h"
-#include "persist/file_stream.h"
-#include "persist/free_space_tree.h"
+#include "persist/files/file_stream.h"
+#include "persist/store/block_check.h"
+#include "persist/store/block_store.h"
+#include "persist/store/block_tree.h"
+#include "persist/store/free_space_tree.h"
 
 #include <cstddef>
 #include <cstdint>

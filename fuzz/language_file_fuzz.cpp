@@ -1,7 +1,7 @@
 // Fuzz target: readLanguageStream over arbitrary bytes must not crash, must stop, and must show
 // each message at most once.
-#include "core/memory_stream.h"
-#include "persist/language_file_reader.h"
+#include "core/streams/memory_stream.h"
+#include "persist/language/language_file_reader.h"
 
 #include <cstddef>
 #include <cstdint>

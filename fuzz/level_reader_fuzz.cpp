@@ -1,7 +1,7 @@
 // libFuzzer target: the level text reader, play copies and the board writer on arbitrary bytes.
-#include "core/level_list_reader.h"
-#include "core/memory_stream.h"
-#include "core/string_stream.h"
+#include "core/streams/memory_stream.h"
+#include "core/streams/string_stream.h"
+#include "core/text/level_list_reader.h"
 
 #include <cstddef>
 #include <cstdint>

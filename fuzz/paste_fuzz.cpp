@@ -1,8 +1,8 @@
 // libFuzzer target: pasted text on arbitrary bytes: classification, the expansion of moves with
 // its limits, the run-length decoder, level text preparation and the redo layout.
-#include "core/level.h"
-#include "core/move_text.h"
-#include "core/paste_text.h"
+#include "core/level/level.h"
+#include "core/text/move_text.h"
+#include "core/text/paste_text.h"
 
 #include <cstddef>
 #include <cstdint>

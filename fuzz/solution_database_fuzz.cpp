@@ -1,9 +1,9 @@
 // libFuzzer target: opening a solution database on arbitrary bytes, then looking up, loading,
 // dumping, reading settings, checking and saving.
-#include "core/level.h"
-#include "core/string_stream.h"
-#include "persist/block_check.h"
-#include "persist/solution_database.h"
+#include "core/level/level.h"
+#include "core/streams/string_stream.h"
+#include "persist/database/solution_database.h"
+#include "persist/store/block_check.h"
 
 #include <cstddef>
 #include <cstdint>

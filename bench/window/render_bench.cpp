@@ -2,8 +2,8 @@
 // 36-pixel skin. Goals: a full repaint at most 8 ms; one move's repaint (the squares a step
 // changes) at most 1 ms.
 #include "core/prompter.h"
-#include "persist/collection.h"
-#include "persist/settings_store.h"
+#include "persist/players/collection.h"
+#include "persist/players/settings_store.h"
 #include "ui/render/board_painter.h"
 #include "ui/render/board_view.h"
 

@@ -2,11 +2,11 @@
 // damaged and foreign old files, exit codes.
 #include "cli/cli.h"
 
-#include "core/level_list_reader.h"
-#include "core/string_stream.h"
-#include "persist/file_stream.h"
-#include "persist/old_player_file.h"
-#include "persist/solution_database.h"
+#include "core/streams/string_stream.h"
+#include "core/text/level_list_reader.h"
+#include "persist/database/solution_database.h"
+#include "persist/files/file_stream.h"
+#include "persist/players/old_player_file.h"
 #include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>

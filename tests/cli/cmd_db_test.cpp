@@ -1,7 +1,7 @@
 // Tests of "tekamora-cli db": import of the shared solution files, import twice, dump with hash
 // codes, check of sound and damaged files, keep limits, exit codes.
 #include "cli/cli.h"
-#include "persist/file_stream.h"
+#include "persist/files/file_stream.h"
 #include "tests/generated_levels.h"
 #include "tests/shared_levels.h"
 

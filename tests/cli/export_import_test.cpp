@@ -7,10 +7,10 @@
 #include "cli_fixture.h"
 
 #include "core/prompter.h"
-#include "persist/collection.h"
-#include "persist/player.h"
-#include "persist/settings.h"
-#include "persist/text_export.h"
+#include "persist/exchange/text_export.h"
+#include "persist/players/collection.h"
+#include "persist/players/player.h"
+#include "persist/players/settings.h"
 #include "tests/shared_levels.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Test helpers for the canonical form and the move engine: levels from board text, boards as text.
 #include "core/canonical_helpers.h"
 
-#include "core/string_stream.h"
+#include "core/streams/string_stream.h"
 #include "tests/shared_levels.h"
 
 #include <fstream>

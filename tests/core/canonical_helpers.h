@@ -1,8 +1,8 @@
 // Test helpers for the canonical form and the move engine: levels from board text, boards as text.
 #pragma once
 
-#include "core/level.h"
-#include "core/level_list_reader.h"
+#include "core/level/level.h"
+#include "core/text/level_list_reader.h"
 
 #include <memory>
 #include <string>

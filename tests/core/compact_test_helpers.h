@@ -1,7 +1,7 @@
 // Helpers shared by the compact board tests.
 #pragma once
 
-#include "core/level.h"
+#include "core/level/level.h"
 
 namespace tek {
 

@@ -1,7 +1,7 @@
 // Test helpers for the path searches: play copies, a move player and a brute-force push counter.
 #include "path_helpers.h"
 
-#include "core/string_stream.h"
+#include "core/streams/string_stream.h"
 #include "tests/shared_levels.h"
 
 #include <fstream>

@@ -2,8 +2,8 @@
 // independent move player and a brute-force push counter.
 #pragma once
 
-#include "core/level.h"
-#include "core/level_list_reader.h"
+#include "core/level/level.h"
+#include "core/text/level_list_reader.h"
 
 #include <memory>
 #include <string>

@@ -2,11 +2,11 @@
 // solution database (256-byte header, free-space tree, one B-tree) and whole-file checks.
 #pragma once
 
-#include "persist/block_check.h"
-#include "persist/block_store.h"
-#include "persist/block_tree.h"
-#include "persist/file_stream.h"
-#include "persist/free_space_tree.h"
+#include "persist/files/file_stream.h"
+#include "persist/store/block_check.h"
+#include "persist/store/block_store.h"
+#include "persist/store/block_tree.h"
+#include "persist/store/free_space_tree.h"
 
 #include <chrono>
 #include <cstdint>

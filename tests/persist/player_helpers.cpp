@@ -1,9 +1,9 @@
 // Shared fixtures of the player tests.
 #include "player_helpers.h"
 
-#include "core/level_list_reader.h"
-#include "core/string_stream.h"
-#include "persist/file_stream.h"
+#include "core/streams/string_stream.h"
+#include "core/text/level_list_reader.h"
+#include "persist/files/file_stream.h"
 #include "tests/generated_levels.h"
 #include "tests/shared_levels.h"
 

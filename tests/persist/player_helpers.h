@@ -2,8 +2,8 @@
 // and old player files (".plr") made from them.
 #pragma once
 
-#include "core/level.h"
-#include "persist/old_player_file.h"
+#include "core/level/level.h"
+#include "persist/players/old_player_file.h"
 
 #include <filesystem>
 #include <memory>

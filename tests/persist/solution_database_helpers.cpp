@@ -1,8 +1,8 @@
 // Shared fixtures of the solution database tests.
 #include "tests/persist/solution_database_helpers.h"
 
-#include "core/compact_moves.h"
-#include "persist/block_store.h"
+#include "core/canonical/compact_moves.h"
+#include "persist/store/block_store.h"
 #include "tests/shared_levels.h"
 
 #include <gtest/gtest.h>

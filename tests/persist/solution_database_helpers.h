@@ -2,12 +2,12 @@
 // a database file, and reading its blocks and index from the outside.
 #pragma once
 
-#include "core/level.h"
-#include "core/level_list_reader.h"
-#include "persist/block_check.h"
-#include "persist/file_stream.h"
-#include "persist/solution_database.h"
-#include "persist/solution_index.h"
+#include "core/level/level.h"
+#include "core/text/level_list_reader.h"
+#include "persist/database/solution_database.h"
+#include "persist/database/solution_index.h"
+#include "persist/files/file_stream.h"
+#include "persist/store/block_check.h"
 #include "tests/generated_levels.h"
 
 #include <cstdint>

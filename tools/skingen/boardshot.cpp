@@ -3,8 +3,8 @@
 // Usage: boardshot <level file> <level number> <skin file> <out.png> [label mode] [grid 0|1]
 // The picture is the board view fitted to the level, as the game shows it.
 #include "core/prompter.h"
-#include "persist/collection.h"
-#include "persist/settings_store.h"
+#include "persist/players/collection.h"
+#include "persist/players/settings_store.h"
 #include "ui/render/board_view.h"
 
 #include <QApplication>

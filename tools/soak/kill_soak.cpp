@@ -8,13 +8,13 @@
 // limits so high that every solution ranks; solution n has n + 1 pushes, which makes it unique.
 // After each Saved result it writes n to a pipe. The killer reads the pipes, so what it holds
 // is exactly the saves that reported success before the kill.
-#include "core/compact_moves.h"
-#include "core/level.h"
-#include "core/level_list_reader.h"
-#include "core/string_stream.h"
-#include "persist/block_check.h"
-#include "persist/file_stream.h"
-#include "persist/solution_database.h"
+#include "core/canonical/compact_moves.h"
+#include "core/level/level.h"
+#include "core/streams/string_stream.h"
+#include "core/text/level_list_reader.h"
+#include "persist/database/solution_database.h"
+#include "persist/files/file_stream.h"
+#include "persist/store/block_check.h"
 #include "tests/generated_levels.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 // The clipboard commands over QClipboard.
 #include "ui/clipboard/clipboard_commands.h"
 
-#include "ui/qt_text.h"
+#include "ui/platform/qt_text.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,9 +2,9 @@
 // or a move text. The window lends what they need and takes the result through PasteTarget.
 #pragma once
 
-#include "core/level_copy.h"
-#include "core/paste_text.h"
 #include "core/prompter.h"
+#include "core/text/level_copy.h"
+#include "core/text/paste_text.h"
 
 #include <optional>
 #include <span>

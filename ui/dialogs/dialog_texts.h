@@ -2,7 +2,7 @@
 // table, then the current language is applied.
 #pragma once
 
-#include "ui/language_apply.h"
+#include "ui/language/language_apply.h"
 
 #include <span>
 

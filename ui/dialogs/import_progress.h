@@ -2,7 +2,7 @@
 // its Cancel back to the import.
 #pragma once
 
-#include "persist/solution_import.h"
+#include "persist/exchange/solution_import.h"
 #include "ui/dialogs/progress_window.h"
 
 namespace tek {

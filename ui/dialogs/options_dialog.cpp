@@ -1,9 +1,9 @@
 // The Options dialog.
 #include "ui/dialogs/options_dialog.h"
 
-#include "persist/app_dir.h"
+#include "persist/files/app_dir.h"
 #include "ui/dialogs/dialog_texts.h"
-#include "ui/qt_text.h"
+#include "ui/platform/qt_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 // OK stores and changes in the window.
 #pragma once
 
-#include "persist/settings.h"
-#include "persist/settings_store.h"
-#include "persist/text_registry.h"
+#include "persist/language/text_registry.h"
+#include "persist/players/settings.h"
+#include "persist/players/settings_store.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 // The progress window.
 #include "ui/dialogs/progress_window.h"
 
-#include "ui/qt_text.h"
+#include "ui/platform/qt_text.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // that the window keeps painting and Cancel is heard.
 #pragma once
 
-#include "persist/settings_store.h"
+#include "persist/players/settings_store.h"
 
 #include <QPointer>
 #include <QWidget>

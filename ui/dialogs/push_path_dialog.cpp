@@ -2,7 +2,7 @@
 #include "ui/dialogs/push_path_dialog.h"
 
 #include "ui/dialogs/dialog_texts.h"
-#include "ui/qt_text.h"
+#include "ui/platform/qt_text.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -2,8 +2,8 @@
 // counts as a move, and whether the weights are used at all.
 #pragma once
 
-#include "persist/settings.h"
-#include "persist/text_registry.h"
+#include "persist/language/text_registry.h"
+#include "persist/players/settings.h"
 
 #include <QDialog>
 

@@ -2,8 +2,8 @@
 // Uninstall and About.
 #pragma once
 
-#include "persist/settings.h"
-#include "persist/text_registry.h"
+#include "persist/language/text_registry.h"
+#include "persist/players/settings.h"
 
 #include <QDialog>
 

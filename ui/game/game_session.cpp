@@ -2,8 +2,8 @@
 // one pass at a time, within a batch budget that keeps a tick to one box.
 #include "ui/game/game_session.h"
 
-#include "core/redo_normalizer.h"
-#include "core/step_rule.h"
+#include "core/moves/redo_normalizer.h"
+#include "core/moves/step_rule.h"
 
 #include <algorithm>
 

@@ -16,8 +16,8 @@
 //   - drawing reads mode(), history().animationPhase, selection().
 #pragma once
 
-#include "core/level.h"
-#include "persist/settings.h"
+#include "core/level/level.h"
+#include "persist/players/settings.h"
 #include "ui/game/game_host.h"
 #include "ui/game/game_mode.h"
 #include "ui/game/move_history.h"

@@ -2,7 +2,7 @@
 // waiting to be played, with the record of pushes and the five live counters.
 #pragma once
 
-#include "core/step_rule.h"
+#include "core/moves/step_rule.h"
 
 #include <cstdint>
 #include <string>

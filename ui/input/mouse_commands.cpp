@@ -2,8 +2,8 @@
 // wheel, over the selection held by the GameSession.
 #include "ui/input/mouse_commands.h"
 
-#include "core/path_planning.h"
-#include "core/push_optimizer.h"
+#include "core/paths/path_planning.h"
+#include "core/paths/push_optimizer.h"
 
 #include <algorithm>
 #include <string>

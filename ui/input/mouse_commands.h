@@ -10,7 +10,7 @@
 //   - the wheel: wheel(delta, ctrl, shift, verticalScrollInUse) -> the scroll to make, if any.
 #pragma once
 
-#include "persist/settings.h"
+#include "persist/players/settings.h"
 #include "ui/game/game_host.h"
 #include "ui/game/game_session.h"
 

@@ -1,11 +1,11 @@
 // File dialogs of the export, import and state-file commands, and the import with progress.
 #include "ui/menu/file_commands.h"
 
-#include "persist/file_stream.h"
-#include "persist/solution_state.h"
-#include "persist/text_registry.h"
+#include "persist/exchange/solution_state.h"
+#include "persist/files/file_stream.h"
+#include "persist/language/text_registry.h"
 #include "ui/dialogs/progress_window.h"
-#include "ui/qt_text.h"
+#include "ui/platform/qt_text.h"
 
 #include <QFileDialog>
 

@@ -2,7 +2,7 @@
 // state files, and the import of solutions with its progress window.
 #pragma once
 
-#include "persist/solution_import.h"
+#include "persist/exchange/solution_import.h"
 
 #include <QString>
 

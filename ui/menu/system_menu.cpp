@@ -1,10 +1,10 @@
 // The system menu: items, dispatch of its commands, languages, Stay on top and Uninstall.
 #include "ui/menu/system_menu.h"
 
-#include "persist/language_loader.h"
-#include "persist/settings.h"
-#include "persist/settings_store.h"
-#include "ui/qt_text.h"
+#include "persist/language/language_loader.h"
+#include "persist/players/settings.h"
+#include "persist/players/settings_store.h"
+#include "ui/platform/qt_text.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -2,8 +2,8 @@
 // and import, languages, Uninstall, Stay on top, About), its command identifiers and dispatch.
 #pragma once
 
-#include "persist/text_export.h"
-#include "persist/text_registry.h"
+#include "persist/exchange/text_export.h"
+#include "persist/language/text_registry.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // that the board is painted from.
 #pragma once
 
-#include "core/level.h"
+#include "core/level/level.h"
 
 #include <array>
 #include <cstdint>

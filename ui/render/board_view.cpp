@@ -1,7 +1,7 @@
 // BoardView: the board widget - skins in slots, scroll bars, following, fitting and painting.
 #include "ui/render/board_view.h"
 
-#include "persist/app_dir.h"
+#include "persist/files/app_dir.h"
 
 #include <QPaintEvent>
 #include <QPainter>

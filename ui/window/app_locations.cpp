@@ -1,7 +1,7 @@
 // Choosing between a portable and an installed layout of the game's files.
 #include "ui/window/app_locations.h"
 
-#include "ui/qt_text.h"
+#include "ui/platform/qt_text.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 // The main window's side of the option dialogs: opening them with the values in force and
 // taking their results.
-#include "persist/text_registry.h"
+#include "persist/language/text_registry.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/push_path_dialog.h"
 #include "ui/dialogs/small_dialogs.h"
-#include "ui/main_window.h"
-#include "ui/qt_text.h"
+#include "ui/platform/qt_text.h"
+#include "ui/window/main_window.h"
 
 namespace tek {
 

@@ -1,12 +1,12 @@
 // The main window's side of the game session: what the session asks of the window (repaints,
 // the status line, registering and showing the level again, replaying a kept solution), the
 // solved handling with its saves, restored moves and the board transformation.
-#include "core/move_strings.h"
-#include "core/solution_list.h"
-#include "core/transform.h"
-#include "persist/text_registry.h"
-#include "ui/main_window.h"
-#include "ui/qt_text.h"
+#include "core/level/transform.h"
+#include "core/moves/move_strings.h"
+#include "core/text/solution_list.h"
+#include "persist/language/text_registry.h"
+#include "ui/platform/qt_text.h"
+#include "ui/window/main_window.h"
 
 namespace tek {
 

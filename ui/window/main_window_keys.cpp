@@ -1,12 +1,12 @@
 // The main window's key handler: every key of the window reaches it before any control, the
 // key map decides, and the commands run here.
-#include "core/transform.h"
-#include "persist/solution_state.h"
-#include "persist/text_registry.h"
+#include "core/level/transform.h"
+#include "persist/exchange/solution_state.h"
+#include "persist/language/text_registry.h"
 #include "ui/clipboard/clipboard_commands.h"
 #include "ui/clipboard/session_paste_target.h"
-#include "ui/main_window.h"
-#include "ui/qt_text.h"
+#include "ui/platform/qt_text.h"
+#include "ui/window/main_window.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The main window's level navigation, level field, title, counters and solution field.
-#include "core/transform.h"
-#include "persist/text_registry.h"
-#include "ui/main_window.h"
-#include "ui/qt_text.h"
+#include "core/level/transform.h"
+#include "persist/language/text_registry.h"
+#include "ui/platform/qt_text.h"
+#include "ui/window/main_window.h"
 #include "ui/window/window_texts.h"
 
 #include <algorithm>

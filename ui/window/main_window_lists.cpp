@@ -1,9 +1,9 @@
 // The main window's collection and player drop-downs and the collection button.
-#include "persist/app_dir.h"
-#include "persist/player_selection.h"
-#include "persist/text_registry.h"
-#include "ui/main_window.h"
-#include "ui/qt_text.h"
+#include "persist/files/app_dir.h"
+#include "persist/language/text_registry.h"
+#include "persist/players/player_selection.h"
+#include "ui/platform/qt_text.h"
+#include "ui/window/main_window.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 // MainWindow's side of the system menu: the menu button and keys, and the commands the menu
 // asks of the window (dialogs, export and import, Stay on top, Uninstall, language texts).
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
-#include "persist/text_registry.h"
-#include "ui/language_apply.h"
+#include "persist/language/text_registry.h"
+#include "ui/language/language_apply.h"
 #include "ui/menu/file_commands.h"
-#include "ui/qt_text.h"
+#include "ui/platform/qt_text.h"
 #include "ui/window/window_texts.h"
 
 #include <QMenu>

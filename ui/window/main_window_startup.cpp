@@ -1,11 +1,11 @@
 // The main window's start-up sequence and its shut-down writes.
-#include "persist/app_dir.h"
-#include "persist/language_loader.h"
-#include "persist/player_selection.h"
-#include "persist/text_registry.h"
-#include "ui/language_apply.h"
-#include "ui/main_window.h"
-#include "ui/qt_text.h"
+#include "persist/files/app_dir.h"
+#include "persist/language/language_loader.h"
+#include "persist/language/text_registry.h"
+#include "persist/players/player_selection.h"
+#include "ui/language/language_apply.h"
+#include "ui/platform/qt_text.h"
+#include "ui/window/main_window.h"
 #include "ui/window/window_texts.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // Title and status texts of the main window.
 #include "ui/window/window_texts.h"
 
-#include "core/level.h"
-#include "persist/collection.h"
+#include "core/level/level.h"
+#include "persist/players/collection.h"
 
 namespace tek {
 

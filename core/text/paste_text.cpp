@@ -1,0 +1,130 @@
+// Pasted text: classification, level text preparation and the layout of pasted moves.
+#include "core/text/paste_text.h"
+
+#include "core/moves/redo_normalizer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tek {
+namespace {
+
+constexpr std::string_view kPathLetters = "lrudLRUD";
+constexpr std::string_view kStepLetters = "jkimJKIM";
+constexpr std::string_view kTagOpen = "[soko=";
+constexpr std::string_view kTagClose = "[/soko]";
+
+std::string decodeRunLengthText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    for (;;) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        // Spaces before a run-length line come from quoting or indentation, never from the
+        // encoder (which writes floor marks): they would shift only the first joined row.
+        if (isRunLengthLine(line))
+            line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        const bool endsRow = decodeRunLengthLine(line, out);
+        if (end == text.size())
+            break;
+        const char lineBreak = text[end];
+        at = end + 1;
+        if (!endsRow)
+            out.push_back(lineBreak);
+        else if (lineBreak == '\r' && at < text.size() && text[at] == '\n')
+            ++at;
+    }
+    return out;
+}
+
+// 'H' becomes '#' between every "[soko=" and the "[/soko]" after it (or the end of the text);
+// titles and other lines outside the blocks keep their letters.
+void untagWalls(std::string& text) {
+    std::size_t at = 0;
+    while ((at = text.find(kTagOpen, at)) != std::string::npos) {
+        const std::size_t boardStart = text.find('\n', at);
+        if (boardStart == std::string::npos)
+            return;
+        std::size_t end = text.find(kTagClose, boardStart);
+        if (end == std::string::npos)
+            end = text.size();
+        std::replace(text.begin() + static_cast<std::ptrdiff_t>(boardStart),
+                     text.begin() + static_cast<std::ptrdiff_t>(end), 'H', '#');
+        at = end;
+    }
+}
+
+} // namespace
+
+PasteKind classifyPaste(std::string_view text) {
+    if (text.empty())
+        return PasteKind::nothing;
+    return text.find_first_of("#H") != std::string_view::npos ? PasteKind::level : PasteKind::moves;
+}
+
+std::string prepareLevelText(std::string_view text) {
+    const bool tagged = text.find(kTagOpen) != std::string_view::npos ||
+                        text.find(kTagClose) != std::string_view::npos;
+    // Quote marks go first, so that a quoted run-length line is still recognised.
+    std::string out(text);
+    std::replace(out.begin(), out.end(), '>', ' ');
+    if (!tagged && out.find_first_of("0123456789|") != std::string::npos)
+        out = decodeRunLengthText(out);
+    if (tagged)
+        untagWalls(out);
+    return out;
+}
+
+MovePaste placePastedMoves(std::string_view text, std::string_view history, bool stepFlag,
+                           bool oneGroupPerMove, std::span<const Cell> cells, int width, int man) {
+    MovePaste paste;
+    ExpandedMoves expanded = expandMoves(stripMoveHeaders(text));
+    paste.status = expanded.status;
+    if (expanded.status != ExpandStatus::Ok)
+        return paste;
+    paste.moves = std::move(expanded.moves);
+    const std::string& moves = paste.moves;
+    // In path letters: the window compares it with the history in path letters once solved.
+    paste.loadedSolution = mapMoveLetters(history) + mapMoveLetters(moves);
+    if (moves.size() >= kGroupedRedoLimit) {
+        paste.redo.assign(moves.rbegin(), moves.rend());
+    } else if (oneGroupPerMove) {
+        paste.oneGroupPerMove = true;
+        std::string grouped;
+        grouped.reserve(moves.size() * 2);
+        for (char c : moves) {
+            const std::size_t at = kPathLetters.find(c);
+            grouped.push_back(at != std::string_view::npos ? kStepLetters[at] : c);
+            grouped.push_back('\t');
+        }
+        paste.redo.assign(grouped.rbegin(), grouped.rend());
+    } else {
+        paste.normalized = true;
+        paste.redo.assign(moves.rbegin(), moves.rend());
+        normalizeRedo(paste.redo, cells, width, man);
+    }
+    paste.stepwise = stepFlag || oneGroupPerMove;
+    return paste;
+}
+
+std::string pasteRefusal(ExpandStatus status) {
+    switch (status) {
+    case ExpandStatus::Ok:
+        return {};
+    case ExpandStatus::TooLong:
+        return "The pasted moves would expand to more than 1000000 moves.\nNothing was pasted.";
+    case ExpandStatus::TooDeep:
+        return "The pasted moves nest more than 99 groups.\nNothing was pasted.";
+    }
+    return {};
+}
+
+std::string levelPasteTooLarge() {
+    return "The pasted text is too large to be read as levels.\nSave it as a file and open that "
+           "file instead.";
+}
+
+} // namespace tek

@@ -1,0 +1,73 @@
+// Player: a named profile's solution database file: opening and creating it, and saving and
+// loading the solutions of levels with the player's keep limits.
+#pragma once
+
+#include "core/moves/kept_solutions.h"
+#include "core/prompter.h"
+#include "persist/database/solution_database.h"
+#include "persist/players/settings.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tek {
+
+class Level;
+
+class Player {
+public:
+    // openFile() results besides the statuses of SolutionDatabase::open.
+    static constexpr int kCannotOpen = -1; // the file cannot be opened for reading and writing
+    static constexpr int kEmptyFile = -2;
+
+    // Mode words of the player's files (persist/file_stream.h).
+    static constexpr std::uint32_t kOpenMode = 0x303;   // open existing, read and write, shared
+    static constexpr std::uint32_t kCreateMode = 0x103; // create new, read and write, shared
+    static constexpr std::uint32_t kOldFileMode = 1;    // read an old player file
+
+    // `settings` holds the keep limits (BestPushN .. BestStepN); it must outlive the player.
+    explicit Player(const Settings& settings) : m_settings(settings) {}
+
+    // Opens an existing database file with mode 0x303 and `upgrade` (0, or 3 to upgrade a
+    // version 2 file in place). Returns kCannotOpen, kEmptyFile, or the database's open()
+    // status; on 0 the new database replaces the player's previous one, otherwise the previous
+    // one stays.
+    int openFile(const std::string& fileName, int upgrade);
+
+    // Creates `fileName` (which must not exist) and opens it as a new database with
+    // `fileIdentifier` (0: one is made from the time and a random number). On success the new
+    // database replaces the previous one; a failed creation changes nothing. When the new file
+    // cannot be initialised the player is left without a database and the empty file is removed.
+    void createFile(const std::string& fileName, std::uint32_t fileIdentifier);
+
+    // Saves a solved game of `level` (a play copy or a collection level) for origin() of the
+    // level. Stops without saving when `noSingleBox` is set and the level has at most one box,
+    // when `noIncorrect` is set and the level's numbers of boxes and goals differ, when the
+    // moves do not solve the level (storeSolution reports that to `prompter`), or without a
+    // database.
+    SaveResult saveSolution(Level& level, const std::string& moves, bool noSingleBox,
+                            bool noIncorrect, Prompter& prompter);
+
+    // The database's loadSolutions with the player's keep limits; false without a database.
+    bool loadSolutions(Level& level, bool countOnly);
+
+    bool hasDatabase() const { return m_database != nullptr && m_database->isOpen(); }
+    // The open database, or null.
+    SolutionDatabase* database() { return hasDatabase() ? m_database.get() : nullptr; }
+    // The file the current database was opened or created from (empty without one).
+    const std::string& fileName() const { return m_fileName; }
+    // The five keep limits as the settings hold them now.
+    KeepLimits keepLimits() const;
+
+    // A file identifier from the current time and a random number drawn from a generator
+    // seeded with it.
+    static std::uint32_t makeFileIdentifier();
+
+private:
+    const Settings& m_settings;
+    std::unique_ptr<SolutionDatabase> m_database;
+    std::string m_fileName;
+};
+
+} // namespace tek

@@ -1,0 +1,67 @@
+// QtPrompter: message boxes for the messages and questions of core and persist.
+#include "ui/platform/qt_prompter.h"
+
+#include "ui/platform/qt_text.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace tek {
+
+namespace {
+
+QMessageBox::StandardButtons standardButtons(Prompter::Buttons buttons) {
+    switch (buttons) {
+    case Prompter::Buttons::Ok:
+        return QMessageBox::Ok;
+    case Prompter::Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case Prompter::Buttons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Prompter::Buttons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+Prompter::Answer answerOf(int button, Prompter::Buttons buttons) {
+    switch (button) {
+    case QMessageBox::Yes:
+    case QMessageBox::Ok:
+        return Prompter::Answer::Yes;
+    case QMessageBox::No:
+        return Prompter::Answer::No;
+    case QMessageBox::Cancel:
+        return Prompter::Answer::Cancel;
+    default:
+        break;
+    }
+    // The box was closed without a button.
+    switch (buttons) {
+    case Prompter::Buttons::YesNo:
+        return Prompter::Answer::No;
+    case Prompter::Buttons::Ok:
+        return Prompter::Answer::Yes;
+    default:
+        return Prompter::Answer::Cancel;
+    }
+}
+
+QString boxTitle() {
+    const QString name = QApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Tekamora") : name;
+}
+
+} // namespace
+
+void QtPrompter::message(std::string_view text) {
+    QMessageBox::warning(m_parent, boxTitle(), toQString(text));
+}
+
+Prompter::Answer QtPrompter::ask(std::string_view text, Buttons buttons) {
+    const int button =
+        QMessageBox::question(m_parent, boxTitle(), toQString(text), standardButtons(buttons));
+    return answerOf(button, buttons);
+}
+
+} // namespace tek

@@ -1,0 +1,269 @@
+// The main window: its controls, their layout and the wiring of their notifications.
+#include "ui/window/main_window.h"
+
+#include "ui/language/language_apply.h"
+#include "ui/platform/qt_prompter.h"
+#include "ui/platform/qt_settings_store.h"
+#include "ui/platform/qt_text.h"
+#include "ui/window/window_texts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QResizeEvent>
+#include <QStyle>
+
+namespace tek {
+
+MainWindow::MainWindow(WindowSetup setup) : m_locations(std::move(setup.locations)) {
+    if (setup.prompter != nullptr) {
+        m_prompter = setup.prompter;
+    } else {
+        m_ownPrompter = std::make_unique<QtPrompter>(this);
+        m_prompter = m_ownPrompter.get();
+    }
+    if (setup.store != nullptr) {
+        m_store = setup.store;
+    } else {
+        m_ownStore = std::make_unique<QtSettingsStore>();
+        m_store = m_ownStore.get();
+    }
+    if (m_locations.appDir.empty())
+        m_locations = AppLocations::detect();
+    setWindowTitle(toQString(kApplicationName));
+    createControls();
+    placeControls();
+    connectControls();
+}
+
+MainWindow::MainWindow(Prompter& prompter)
+    : MainWindow(WindowSetup{&prompter, nullptr, AppLocations::detect()}) {
+    m_ownStore = std::make_unique<MemorySettingsStore>();
+    m_store = m_ownStore.get();
+}
+
+MainWindow::~MainWindow() {
+    shutDown();
+    qApp->removeEventFilter(this);
+}
+
+// ---- controls ------------------------------------------------------------------------------
+
+QWidget* MainWindow::control(int id) const {
+    return findControl(const_cast<MainWindow*>(this), id);
+}
+
+void MainWindow::createControls() {
+    namespace c = control;
+    struct Binding {
+        int id;
+        QWidget* widget;
+    };
+    const Binding bindings[] = {
+        {c::kStrip, &m_strip},
+        {c::kLevelLabel, &m_levelLabel},
+        {c::kLevelEdit, &m_levelEdit},
+        {c::kLevelSpin, &m_levelSpin},
+        {c::kLevelCount, &m_levelCount},
+        {c::kTransformButton, &m_transformButton},
+        {c::kInstantMoves, &m_instantMoves},
+        {c::kCollectionButton, &m_collectionButton},
+        {c::kCollectionList, &m_collectionList},
+        {c::kPlayerLabel, &m_playerLabel},
+        {c::kPlayerList, &m_playerList},
+        {c::kStatusFrame, &m_statusFrame},
+        {c::kPushes, &m_counterLabels[0]},
+        {c::kMoves, &m_counterLabels[1]},
+        {c::kInlines, &m_counterLabels[2]},
+        {c::kChanges, &m_counterLabels[3]},
+        {c::kSteps, &m_counterLabels[4]},
+        {c::kSolutionLabel, &m_solutionLabel},
+        {c::kSolutionText, &m_solutionText},
+        {c::kSolutionList, &m_solutionList},
+        {c::kHScroll, &m_hScroll},
+        {c::kVScroll, &m_vScroll},
+        {c::kFollowMan, &m_followManBox},
+        {c::kOk, &m_ok},
+        {c::kCancel, &m_cancel},
+    };
+    // The board goes first so that the controls lie above it.
+    m_boardView.setParent(this);
+    for (const Binding& binding : bindings) {
+        const ControlSpec* spec = findControlSpec(binding.id);
+        QWidget* widget = binding.widget;
+        widget->setParent(this);
+        widget->setObjectName(QString::number(binding.id));
+        setControlId(widget, binding.id);
+        widget->setFocusPolicy(Qt::NoFocus);
+        const QString text = QString::fromLatin1(spec->text);
+        switch (spec->kind) {
+        case ControlKind::RightLabel:
+            static_cast<QLabel*>(widget)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            [[fallthrough]];
+        case ControlKind::Label:
+        case ControlKind::Strip:
+            static_cast<QLabel*>(widget)->setText(text);
+            break;
+        case ControlKind::ToggleButton:
+            static_cast<QPushButton*>(widget)->setCheckable(true);
+            [[fallthrough]];
+        case ControlKind::Button:
+            static_cast<QPushButton*>(widget)->setText(text);
+            break;
+        default:
+            break;
+        }
+        widget->setVisible(!spec->hidden);
+    }
+    for (QLabel& counter : m_counterLabels)
+        counter.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_strip.setFocusPolicy(Qt::StrongFocus);
+    m_levelEdit.setFocusPolicy(Qt::ClickFocus);
+    m_levelEdit.setValidator(&m_levelValidator);
+    m_collectionList.setFocusPolicy(Qt::ClickFocus);
+    m_playerList.setFocusPolicy(Qt::ClickFocus);
+    m_solutionList.setFocusPolicy(Qt::ClickFocus);
+    m_statusFrame.setFrameShape(QFrame::Panel);
+    m_statusFrame.setFrameShadow(QFrame::Sunken);
+    // The board view drives the scroll bars and the "." box; the layout places them.
+    m_boardView.useControls(&m_hScroll, &m_vScroll, &m_followManBox);
+    m_ok.setEnabled(false);
+    m_ok.setVisible(false);
+    m_cancel.setVisible(false);
+    m_counterCaptions = {"Push: ", "Move: ", "In-line: ", "Change: ", "ShStep: "};
+    // The system menu's button (ui/window/main_window_menu.cpp).
+    m_menuButton.setParent(this);
+    m_menuButton.setText(QStringLiteral("\u2261"));
+    m_menuButton.setToolTip(QStringLiteral("Menu (Alt+Space, F10)"));
+    m_menuButton.setAutoRaise(true);
+    m_menuButton.setFocusPolicy(Qt::NoFocus);
+    setMinimumSize(10, 10);
+}
+
+// Places every control from its dialog units and registers its rule; the scroll bars and the
+// "." box are placed in pixels around the board area.
+void MainWindow::placeControls() {
+    m_units = DialogUnits::ofFont(font());
+    const QSize client = m_units.toPixels(kTemplateSize);
+    m_layout.setReferenceSize(client);
+    for (const ControlSpec& spec : mainWindowControls()) {
+        QWidget* widget = control(spec.id);
+        if (widget == nullptr || spec.dialogRect.isEmpty())
+            continue;
+        QRect rect = m_units.toPixels(spec.dialogRect);
+        if (spec.id == control::kPlayerList) {
+            // The system menu's button takes the right end of the strip.
+            const QRect button(rect.right() - rect.height() + 1, rect.top(), rect.height(),
+                               rect.height());
+            m_layout.add(&m_menuButton, button, spec.rule);
+            rect.setRight(button.left() - 2);
+        }
+        if (spec.id == control::kLevelEdit) {
+            // The up-down control is attached inside the field's right end.
+            rect.setRight(
+                m_units.toPixels(findControlSpec(control::kLevelSpin)->dialogRect).left() - 1);
+        }
+        m_layout.add(widget, rect, spec.rule);
+    }
+    const QRect strip = m_units.toPixels(findControlSpec(control::kStrip)->dialogRect);
+    const QRect status = m_units.toPixels(findControlSpec(control::kStatusFrame)->dialogRect);
+    m_topMargin = strip.height() + 2;
+    m_bottomMargin = status.height();
+    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int hTop = status.top() - 2 - barWidth;
+    const int vTop = strip.bottom() + 1 + 2;
+    const QRect vBar(client.width() - barWidth, vTop, barWidth, hTop - vTop);
+    const QRect hBar(0, hTop, client.width() - barWidth, barWidth);
+    const QRect corner(client.width() - barWidth, hTop, barWidth, barWidth);
+    m_layout.add(&m_vScroll, vBar, findControlSpec(control::kVScroll)->rule);
+    m_layout.add(&m_hScroll, hBar, findControlSpec(control::kHScroll)->rule);
+    m_layout.add(&m_followManBox, corner, findControlSpec(control::kFollowMan)->rule);
+    resize(client);
+    m_layout.apply(client);
+    placeBoard();
+}
+
+void MainWindow::connectControls() {
+    qApp->installEventFilter(this);
+    connect(&m_saveRetryTimer, &QTimer::timeout, this, &MainWindow::retryPendingSaves);
+    connect(&m_instantMoves, &QPushButton::toggled, this, [this](bool on) {
+        m_session.setInstantMoves(on);
+        m_strip.setFocus();
+    });
+    connect(&m_levelEdit, &QLineEdit::textEdited, this, &MainWindow::levelFieldEdited);
+    connect(&m_levelSpin, &LevelSpin::stepped, this, &MainWindow::levelSpinStepped);
+    connect(&m_boardView, &BoardView::followToggled, this,
+            [this](bool on) { m_settings.followMan = on ? 1 : 0; });
+    connect(&m_transformButton, &QPushButton::clicked, this, [this] {
+        chooseTransformation();
+        m_strip.setFocus();
+    });
+    connect(&m_collectionButton, &QPushButton::clicked, this, [this] {
+        chooseCollectionFile();
+        m_strip.setFocus();
+    });
+    connect(&m_collectionList, &QComboBox::activated, this, &MainWindow::collectionChosen);
+    connect(&m_playerList, &QComboBox::activated, this, &MainWindow::playerChosen);
+}
+
+QRect MainWindow::boardArea() const {
+    const int height = std::max(0, this->height() - m_topMargin - m_bottomMargin);
+    return QRect(0, m_topMargin, width(), height);
+}
+
+void MainWindow::applySettingsToView() {
+    m_boardView.setShowNet(m_settings.showNet != 0);
+    m_boardView.setOutsidePainting(m_settings.noSkinOutside);
+    m_boardView.setAutoShrink(m_settings.autoShrink != 0);
+    m_boardView.setAutoEnlarge(m_settings.autoEnlarge != 0);
+    m_boardView.setFollowMan(m_settings.followMan != 0);
+}
+
+void MainWindow::placeBoard() {
+    m_boardView.setGeometry(boardArea());
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_layout.apply(event->size());
+    placeBoard();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        const Qt::KeyboardModifiers mods = QApplication::queryKeyboardModifiers();
+        m_session.setActive(isActiveWindow(), mods.testFlag(Qt::ControlModifier),
+                            mods.testFlag(Qt::ShiftModifier));
+    }
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::updateDrawState() {
+    DrawState state;
+    state.mode = modeValue(m_session.mode());
+    state.selectedCell = m_session.selection().cell;
+    state.showNonPushableMarks = m_settings.showNonPushableMarks;
+    state.boxHint = m_settings.boxHint;
+    // The marks are drawn while nothing plays; they are computed once per position.
+    if (m_settings.showNonPushableMarks && state.mode < DrawState::kPlayQueue) {
+        auto* sokoban = dynamic_cast<SokobanLevel*>(m_level.get());
+        if (m_pushableMarks.empty() && sokoban != nullptr)
+            m_pushableMarks =
+                sokoban->pushableMarks(sokoban->manCell(), m_settings.goThroughBoxes != 0);
+        state.pushableMarks = m_pushableMarks;
+    }
+    state.reachMap = m_session.selection().reachMap;
+    m_boardView.setDrawState(std::move(state));
+}
+
+std::string MainWindow::settingsLocation() const {
+    if (auto* store = dynamic_cast<const QtSettingsStore*>(m_store))
+        return store->location();
+    return "the settings store";
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    shutDown();
+    event->accept();
+}
+
+} // namespace tek
