@@ -1,11 +1,14 @@
-// Start-up speed of the whole game: from starting the process to the first painted frame of
-// Crateline level 1, offscreen, in a portable folder with empty settings. The game quits right
-// after that frame when TEKAMORA_QUIT_AFTER_FIRST_PAINT is set. Goal: at most 300 ms.
+// Start-up speed of the whole game: from starting the process to the first painted frame,
+// offscreen, in a portable folder with empty settings. The game quits right after that frame when
+// TEKAMORA_QUIT_AFTER_FIRST_PAINT is set. Goals: Crateline level 1 at most 300 ms; a collection
+// of 10,000 levels named on the command line at most 150 ms; the 80x80 level of Chrysalis_07 at
+// most 50 ms beyond a start on a small level.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,8 +49,9 @@ struct World {
         fs::remove_all(root, ignored);
     }
 
-    // Runs the game once; true when it exited with status 0.
-    bool run() const {
+    // Runs the game once, with `file` as its command-line level file when given; true when it
+    // exited with status 0.
+    bool run(const std::string& file = {}) const {
         std::vector<std::string> env = {
             "QT_QPA_PLATFORM=offscreen",
             "TEKAMORA_QUIT_AFTER_FIRST_PAINT=1",
@@ -63,7 +67,8 @@ struct World {
             envp.push_back(e.data());
         envp.push_back(nullptr);
         std::string program = game.string();
-        char* argv[] = {program.data(), nullptr};
+        std::string argument = file;
+        char* argv[] = {program.data(), file.empty() ? nullptr : argument.data(), nullptr};
         pid_t pid = 0;
         if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
             return false;
@@ -105,5 +110,85 @@ void BM_FirstStartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// A file of the shared collections, or empty when they are not beside the checkout.
+std::string sharedLevels(const char* name) {
+    const fs::path path = fs::path(TEKAMORA_LEVELS_DIR) / name;
+    return fs::exists(path) ? path.string() : std::string();
+}
+
+// Writes the level titled `title` of the .sok file `from` (board lines first, then its keys) on
+// its own into `to`. False when it is not found.
+bool extractLevel(const std::string& from, const std::string& title, const fs::path& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    std::size_t at = 0;
+    while (at < lines.size() && lines[at] != "Title: " + title)
+        ++at;
+    if (at == lines.size() || at < 2)
+        return false;
+    std::size_t end = at - 1; // the ID line that follows the board
+    std::size_t begin = end;
+    while (begin > 0 && !lines[begin - 1].empty())
+        --begin;
+    std::ofstream out(to, std::ios::binary);
+    for (std::size_t i = begin; i < end; ++i)
+        out << lines[i] << '\n';
+    out << "Title: " << title << '\n';
+    return static_cast<bool>(out);
+}
+
+// Starts the game on `file` ten times after one start that creates the player file.
+void startOn(benchmark::State& state, const World& world, const std::string& file) {
+    if (!world.run(file)) {
+        state.SkipWithError("the game did not start and quit cleanly");
+        return;
+    }
+    for (auto _ : state) {
+        if (!world.run(file)) {
+            state.SkipWithError("the game did not start and quit cleanly");
+            return;
+        }
+    }
+}
+
+// The baseline for the huge level: a small one-level file.
+void BM_StartOnSmallLevel(benchmark::State& state) {
+    World world;
+    const fs::path file = world.root / "small.xsb";
+    std::ofstream(file) << "#####\n#@$.#\n#####\nTitle: Small\n";
+    startOn(state, world, file.string());
+}
+BENCHMARK(BM_StartOnSmallLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The 80x80 level 28 of Chrysalis_07 (890 boxes) in a file of its own.
+void BM_StartOnHugeLevel(benchmark::State& state) {
+    const std::string sok = sharedLevels("perf/Chrysalis_07.sok");
+    World world;
+    const fs::path file = world.root / "huge.xsb";
+    if (sok.empty() || !extractLevel(sok, "Level 28", file)) {
+        state.SkipWithError("perf/Chrysalis_07.sok is not beside the checkout");
+        return;
+    }
+    startOn(state, world, file.string());
+}
+BENCHMARK(BM_StartOnHugeLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A collection of 10,000 levels named on the command line.
+void BM_StartOnBigCollection(benchmark::State& state) {
+    const std::string file = sharedLevels("perf/boxoban_10k.txt");
+    if (file.empty()) {
+        state.SkipWithError("perf/boxoban_10k.txt is not beside the checkout");
+        return;
+    }
+    World world;
+    startOn(state, world, file);
+}
+BENCHMARK(BM_StartOnBigCollection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
