@@ -22,7 +22,7 @@ constexpr R kStretchBottom{0, 1, 1, 1};
 
 // The scroll bars and the "." box get their pixel places at start-up (around the board area);
 // their rows here only carry the rules. The board view sets their ranges and visibility.
-const ControlSpec kControls[] = {
+const ControlRow kControls[] = {
     {c::kStrip, K::Strip, "", {0, 0, 400, 16}, R::stretch()},
     {c::kLevelLabel, K::RightLabel, "Level:", {2, 4, 27, 8}, R::fixed()},
     {c::kLevelEdit, K::NumberEdit, "", {30, 2, 38, 12}, R::fixed()},
@@ -57,13 +57,13 @@ int shift(double fraction, int change) {
 
 } // namespace
 
-std::span<const ControlSpec> mainWindowControls() {
+std::span<const ControlRow> mainWindowControls() {
     return kControls;
 }
 
-const ControlSpec* findControlSpec(int id) {
+const ControlRow* findControlRow(int id) {
     auto it = std::find_if(std::begin(kControls), std::end(kControls),
-                           [id](const ControlSpec& spec) { return spec.id == id; });
+                           [id](const ControlRow& row) { return row.id == id; });
     return it == std::end(kControls) ? nullptr : &*it;
 }
 

@@ -45,7 +45,7 @@ enum class ControlKind {
 };
 
 // One row of the control table. Positions are dialog units of the 400 x 260 template.
-struct ControlSpec {
+struct ControlRow {
     int id;
     ControlKind kind;
     const char* text;
@@ -87,9 +87,9 @@ inline constexpr int kFollowMan = 1061;
 inline constexpr QSize kTemplateSize{400, 260};
 
 // The main window's controls in creation order.
-std::span<const ControlSpec> mainWindowControls();
+std::span<const ControlRow> mainWindowControls();
 // The row of `id`, or null.
-const ControlSpec* findControlSpec(int id);
+const ControlRow* findControlRow(int id);
 
 // The font's dialog base units: the average width of the letters A-Z and a-z, rounded
 // ((width / 26 + 1) / 2), and the font height.

@@ -88,14 +88,14 @@ void MainWindow::createControls() {
     // The board goes first so that the controls lie above it.
     m_boardView.setParent(this);
     for (const Binding& binding : bindings) {
-        const ControlSpec* spec = findControlSpec(binding.id);
+        const ControlRow* row = findControlRow(binding.id);
         QWidget* widget = binding.widget;
         widget->setParent(this);
         widget->setObjectName(QString::number(binding.id));
         setControlId(widget, binding.id);
         widget->setFocusPolicy(Qt::NoFocus);
-        const QString text = QString::fromLatin1(spec->text);
-        switch (spec->kind) {
+        const QString text = QString::fromLatin1(row->text);
+        switch (row->kind) {
         case ControlKind::RightLabel:
             static_cast<QLabel*>(widget)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             [[fallthrough]];
@@ -112,7 +112,7 @@ void MainWindow::createControls() {
         default:
             break;
         }
-        widget->setVisible(!spec->hidden);
+        widget->setVisible(!row->hidden);
     }
     for (QLabel& counter : m_counterLabels)
         counter.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -145,27 +145,27 @@ void MainWindow::placeControls() {
     m_units = DialogUnits::ofFont(font());
     const QSize client = m_units.toPixels(kTemplateSize);
     m_layout.setReferenceSize(client);
-    for (const ControlSpec& spec : mainWindowControls()) {
-        QWidget* widget = control(spec.id);
-        if (widget == nullptr || spec.dialogRect.isEmpty())
+    for (const ControlRow& row : mainWindowControls()) {
+        QWidget* widget = control(row.id);
+        if (widget == nullptr || row.dialogRect.isEmpty())
             continue;
-        QRect rect = m_units.toPixels(spec.dialogRect);
-        if (spec.id == control::kPlayerList) {
+        QRect rect = m_units.toPixels(row.dialogRect);
+        if (row.id == control::kPlayerList) {
             // The system menu's button takes the right end of the strip.
             const QRect button(rect.right() - rect.height() + 1, rect.top(), rect.height(),
                                rect.height());
-            m_layout.add(&m_menuButton, button, spec.rule);
+            m_layout.add(&m_menuButton, button, row.rule);
             rect.setRight(button.left() - 2);
         }
-        if (spec.id == control::kLevelEdit) {
+        if (row.id == control::kLevelEdit) {
             // The up-down control is attached inside the field's right end.
-            rect.setRight(
-                m_units.toPixels(findControlSpec(control::kLevelSpin)->dialogRect).left() - 1);
+            rect.setRight(m_units.toPixels(findControlRow(control::kLevelSpin)->dialogRect).left() -
+                          1);
         }
-        m_layout.add(widget, rect, spec.rule);
+        m_layout.add(widget, rect, row.rule);
     }
-    const QRect strip = m_units.toPixels(findControlSpec(control::kStrip)->dialogRect);
-    const QRect status = m_units.toPixels(findControlSpec(control::kStatusFrame)->dialogRect);
+    const QRect strip = m_units.toPixels(findControlRow(control::kStrip)->dialogRect);
+    const QRect status = m_units.toPixels(findControlRow(control::kStatusFrame)->dialogRect);
     m_topMargin = strip.height() + 2;
     m_bottomMargin = status.height();
     const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -174,9 +174,9 @@ void MainWindow::placeControls() {
     const QRect vBar(client.width() - barWidth, vTop, barWidth, hTop - vTop);
     const QRect hBar(0, hTop, client.width() - barWidth, barWidth);
     const QRect corner(client.width() - barWidth, hTop, barWidth, barWidth);
-    m_layout.add(&m_vScroll, vBar, findControlSpec(control::kVScroll)->rule);
-    m_layout.add(&m_hScroll, hBar, findControlSpec(control::kHScroll)->rule);
-    m_layout.add(&m_followManBox, corner, findControlSpec(control::kFollowMan)->rule);
+    m_layout.add(&m_vScroll, vBar, findControlRow(control::kVScroll)->rule);
+    m_layout.add(&m_hScroll, hBar, findControlRow(control::kHScroll)->rule);
+    m_layout.add(&m_followManBox, corner, findControlRow(control::kFollowMan)->rule);
     resize(client);
     m_layout.apply(client);
     placeBoard();

@@ -44,15 +44,15 @@ private slots:
         QFETCH(QRect, expected);
         ControlLayout layout;
         layout.setReferenceSize(QSize(400, 260));
-        const ControlSpec* spec = findControlSpec(id);
-        QVERIFY(spec != nullptr);
-        QCOMPARE(layout.placed(spec->dialogRect, spec->rule, QSize(500, 310)), expected);
+        const ControlRow* row = findControlRow(id);
+        QVERIFY(row != nullptr);
+        QCOMPARE(layout.placed(row->dialogRect, row->rule, QSize(500, 310)), expected);
     }
 
     void shrinkingTruncatesTowardZero() {
         ControlLayout layout;
         layout.setReferenceSize(QSize(400, 260));
-        const ControlSpec* moves = findControlSpec(control::kMoves);
+        const ControlRow* moves = findControlRow(control::kMoves);
         // -7 * 0.15 = -1.05 -> -1 and -7 * 0.30 = -2.1 -> -2.
         QCOMPARE(layout.placed(moves->dialogRect, moves->rule, QSize(393, 260)),
                  QRect(51, 248, 51, 12));
@@ -61,19 +61,19 @@ private slots:
     void windowHasEveryControlWithItsIdAndText() {
         RecordingPrompter prompter;
         MainWindow window(prompter);
-        for (const ControlSpec& spec : mainWindowControls()) {
-            QWidget* widget = window.findChild<QWidget*>(QString::number(spec.id));
-            QVERIFY2(widget != nullptr, qPrintable(QString::number(spec.id)));
-            QCOMPARE(window.control(spec.id), widget);
-            QCOMPARE(widget->isHidden(), spec.hidden);
-            if (auto* label = qobject_cast<QLabel*>(widget); label && *spec.text)
-                QCOMPARE(label->text(), QString::fromLatin1(spec.text));
+        for (const ControlRow& row : mainWindowControls()) {
+            QWidget* widget = window.findChild<QWidget*>(QString::number(row.id));
+            QVERIFY2(widget != nullptr, qPrintable(QString::number(row.id)));
+            QCOMPARE(window.control(row.id), widget);
+            QCOMPARE(widget->isHidden(), row.hidden);
+            if (auto* label = qobject_cast<QLabel*>(widget); label && *row.text)
+                QCOMPARE(label->text(), QString::fromLatin1(row.text));
             if (auto* button = qobject_cast<QPushButton*>(widget))
-                QCOMPARE(button->text(), QString::fromLatin1(spec.text));
+                QCOMPARE(button->text(), QString::fromLatin1(row.text));
         }
         const DialogUnits& units = window.dialogUnits();
         QCOMPARE(window.control(control::kTransformButton)->geometry(),
-                 units.toPixels(findControlSpec(control::kTransformButton)->dialogRect));
+                 units.toPixels(findControlRow(control::kTransformButton)->dialogRect));
         QCOMPARE(window.minimumSize(), QSize(10, 10));
     }
 
