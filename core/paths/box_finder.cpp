@@ -188,6 +188,27 @@ std::vector<int> backwardValues(SearchState& state, const std::vector<Cell>& boa
     return std::move(back.value);
 }
 
+// What a push counter over `board` needs, built once per call: the finder's board, the man's
+// go-through codes (when passing boxes is allowed), the walking forest and the man's distances.
+struct CounterSetup {
+    std::vector<Cell> cells;
+    std::vector<int> codes;
+    WalkTree tree;
+    std::vector<int> manDistances;
+
+    CounterSetup(SearchState& state, const std::vector<Cell>& board, int width, int man,
+                 bool throughBoxes)
+        : cells(finderBoard(board)) {
+        if (throughBoxes)
+            codes = buildGoThroughMap(state, cells, width, man, true, false).codes;
+        tree.build(cells.data(), width, static_cast<int>(cells.size()));
+        manDistances = manDistanceMap(state, cells, width, man);
+    }
+    PushCounter counter(int width) const {
+        return PushCounter(cells, width, tree, manDistances, codes.empty() ? nullptr : &codes);
+    }
+};
+
 } // namespace
 
 std::vector<int> backwardSearchValues(SearchState& state, const std::vector<Cell>& board, int width,
@@ -208,15 +229,8 @@ std::vector<int> boxReachOn(SearchState& state, const std::vector<Cell>& board, 
         (board[static_cast<std::size_t>(box)] & kBoxBit) == 0) {
         return {};
     }
-    const std::vector<Cell> cells = finderBoard(board);
-    std::vector<int> codes;
-    if (throughBoxes) {
-        codes = buildGoThroughMap(state, cells, width, man, true, false).codes;
-    }
-    WalkTree tree;
-    tree.build(cells.data(), width, size);
-    const std::vector<int> manDistances = manDistanceMap(state, cells, width, man);
-    PushCounter counter(cells, width, tree, manDistances, codes.empty() ? nullptr : &codes);
+    const CounterSetup setup(state, board, width, man, throughBoxes);
+    PushCounter counter = setup.counter(width);
     std::vector<int> map(board.size(), 0);
     return counter.reach(box, map) ? map : std::vector<int>{};
 }
@@ -230,15 +244,9 @@ std::vector<int> boxesForTargetAllOn(SearchState& state, const std::vector<Cell>
     if (!view.isInner(cell) || !view.isInner(man)) {
         return {};
     }
-    const std::vector<Cell> cells = finderBoard(board);
-    std::vector<int> codes;
-    if (throughBoxes) {
-        codes = buildGoThroughMap(state, cells, width, man, true, false).codes;
-    }
-    WalkTree tree;
-    tree.build(cells.data(), width, size);
-    const std::vector<int> manDistances = manDistanceMap(state, cells, width, man);
-    PushCounter counter(cells, width, tree, manDistances, codes.empty() ? nullptr : &codes);
+    const CounterSetup setup(state, board, width, man, throughBoxes);
+    const std::vector<Cell>& cells = setup.cells;
+    PushCounter counter = setup.counter(width);
     std::vector<int> counts(board.size(), 0);
     bool any = false;
     for (int box = size - 1; box >= 0; --box) {
