@@ -205,7 +205,7 @@ DeadlockKind DeadlockDetector::check(std::span<const Cell> cells, int man, int p
     // 4. bipartite
     if (!m_reachReady)
         computeTargetReach();
-    if (!matchBoxes()) {
+    if (!matchBoxes(budget)) {
         std::sort(m_involved.begin(), m_involved.end());
         return DeadlockKind::Bipartite;
     }

@@ -53,9 +53,9 @@ struct DeadlockVerdict {
 
 class DeadlockDetector {
 public:
-    // Work units (cells visited) one judgement may spend on its searches by default: about a
-    // millisecond on a large board.
-    static constexpr int kDefaultBudget = 200000;
+    // Work units (squares visited, matching edges followed) one judgement may spend on its
+    // searches by default: well under a millisecond even on an 80x80 board.
+    static constexpr int kDefaultBudget = 100000;
 
     DeadlockDetector() = default;
     // Prepares the detector for the board `cells` (`width` x `height`, row-major, with a wall-like
@@ -120,7 +120,7 @@ private:
 
     // Bipartite matching (core/deadlock/box_matching.cpp). True when every box (or, with more
     // boxes than targets, every target) gets a distinct reachable partner.
-    bool matchBoxes();
+    bool matchBoxes(int& budget);
     bool augmentFromBox(int box);
     bool augmentFromTarget(int target);
     bool boxReachesTarget(int box, int target) const;
@@ -157,13 +157,14 @@ private:
     std::vector<int> m_queue;
 
     // matching
-    std::vector<int> m_boxFrozen;        // per box number: 1 when it can never move
-    std::vector<int> m_matchOfBox;       // per box number: target number or -1
-    std::vector<int> m_matchOfTarget;    // per target: box number or -1
-    std::vector<int> m_lastTargetOfCell; // warm start: the target a box on this cell had last
-    std::vector<std::uint32_t> m_visitStamp;
+    std::vector<int> m_boxFrozen;            // per box number: 1 when it can never move
+    std::vector<int> m_matchOfBox;           // per box number: target number or -1
+    std::vector<int> m_matchOfTarget;        // per target: box number or -1
+    std::vector<int> m_lastTargetOfCell;     // warm start: the target a box on this cell had last
+    std::vector<std::uint32_t> m_visitStamp; // boxes visited (more boxes than targets)
+    std::vector<std::uint64_t> m_visitedTargets; // targets visited, one bit each
     std::uint32_t m_visitGeneration = 0;
-    std::vector<int> m_stack;
+    int m_matchWork = 0; // budget left to the augmenting paths
 
     // corral
     std::vector<std::uint32_t> m_corralStamp; // cells of the corral (boxes and closed floor)
