@@ -352,8 +352,8 @@ constexpr std::array<std::string_view, kTextKeyCount> kDefaults = {
     /* 161 NumSolBestChanges */ "Best changes solutions:",
     /* 162 NumSolBestSteps */ "Best steps solutions:",
     /* 163 version */ "",
-    /* 164 MouseManCannotReach */ "The man cannot get to that square.",
-    /* 165 MouseBoxCannotReach */ "The box cannot be pushed to that square.",
+    /* 164 MouseManCannotReach */ "Cannot walk there",
+    /* 165 MouseBoxCannotReach */ "Cannot push there",
     /* 166 menuNextMismatch */ "Next level where boxes and targets &differ",
 };
 

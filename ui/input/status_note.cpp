@@ -1,6 +1,7 @@
 // The status line's short notes.
 #include "ui/input/status_note.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace tek {
@@ -15,12 +16,17 @@ StatusNote::StatusNote(QLabel& field, QWidget& hidden, std::function<void()> res
 
 void StatusNote::show(const QString& text) {
     m_hidden.hide();
-    m_field.setText(text);
+    // A narrow window cuts the note short with an ellipsis; the whole text is the tooltip.
+    const int width = m_field.contentsRect().width();
+    m_field.setText(width > 0 ? m_field.fontMetrics().elidedText(text, Qt::ElideRight, width)
+                              : text);
+    m_field.setToolTip(text);
     m_field.show();
     m_timer.start();
 }
 
 void StatusNote::expire() {
+    m_field.setToolTip(QString());
     if (m_restore)
         m_restore();
 }

@@ -25,7 +25,8 @@ public:
     StatusNote(QLabel& field, QWidget& hidden, std::function<void()> restore,
                int durationMs = kStatusNoteMs);
 
-    // Shows `text` for the note's time (a new note starts the time again).
+    // Shows `text` for the note's time (a new note starts the time again), cut short with an
+    // ellipsis where the field is too narrow; the whole text is then the field's tooltip.
     void show(const QString& text);
     // True while a note is up.
     bool isShown() const { return m_timer.isActive(); }

@@ -94,8 +94,8 @@ TEST(TextKeys, DefaultsAreTheDesignedTexts) {
         {TextKey::optCBshowPushableAlwaysButMan, "Show pushable (always but man)"},
         {TextKey::NumSolBestSteps, "Best steps solutions:"},
         {TextKey::version, ""},
-        {TextKey::MouseManCannotReach, "The man cannot get to that square."},
-        {TextKey::MouseBoxCannotReach, "The box cannot be pushed to that square."},
+        {TextKey::MouseManCannotReach, "Cannot walk there"},
+        {TextKey::MouseBoxCannotReach, "Cannot push there"},
         {TextKey::menuNextMismatch, "Next level where boxes and targets &differ"},
     };
     for (const Case& c : cases)

@@ -264,7 +264,9 @@ private slots:
         QTest::mouseClick(&view, Qt::LeftButton, {}, cellCentre(*window, 1, 1));
         QCOMPARE(window->session().mode(), GameMode::manSelected);
         QTest::mouseClick(&view, Qt::LeftButton, {}, cellCentre(*window, 6, 1));
-        QCOMPARE(note->text(), QString::fromStdString(text(TextKey::MouseManCannotReach)));
+        // The whole text is the tooltip; the field shows it, cut short if it is narrow.
+        QCOMPARE(note->toolTip(), QString::fromStdString(text(TextKey::MouseManCannotReach)));
+        QVERIFY(note->toolTip().startsWith(note->text().chopped(1)));
         QVERIFY(note->isVisible());
         QCOMPARE(window->session().mode(), GameMode::manSelected);
         QCOMPARE(level.manCell(), man);
@@ -272,11 +274,14 @@ private slots:
         QTest::mouseClick(&view, Qt::LeftButton, {}, cellCentre(*window, 2, 1));
         QCOMPARE(window->session().mode(), GameMode::boxSelected);
         QTest::mouseClick(&view, Qt::LeftButton, {}, cellCentre(*window, 7, 2));
-        QCOMPARE(note->text(), QString::fromStdString(text(TextKey::MouseBoxCannotReach)));
+        // The whole text is the tooltip; the field shows it, cut short if it is narrow.
+        QCOMPARE(note->toolTip(), QString::fromStdString(text(TextKey::MouseBoxCannotReach)));
+        QVERIFY(note->toolTip().startsWith(note->text().chopped(1)));
         QCOMPARE(window->session().mode(), GameMode::boxSelected);
         // The note gives way to the solution field after its time.
         QTRY_COMPARE_WITH_TIMEOUT(note->text(), QString::fromStdString(text(TextKey::NotSolved)),
                                   kStatusNoteMs + 2000);
+        QVERIFY(note->toolTip().isEmpty());
     }
 };
 
