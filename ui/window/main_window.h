@@ -19,6 +19,7 @@
 #include "ui/input/key_bookmarks.h"
 #include "ui/input/key_map.h"
 #include "ui/input/mouse_commands.h"
+#include "ui/input/status_note.h"
 #include "ui/menu/native_system_menu.h"
 #include "ui/menu/system_menu.h"
 #include "ui/render/board_view.h"
@@ -127,6 +128,7 @@ public:
     void setStaysOnTop(bool on) override;
     OptionMaps* playerOptions() override;
     void refreshLanguageTexts(bool changed) override;
+    void stepToMismatchLevel() override; // ui/window/main_window_input.cpp
 
     // ---- state, for the game logic, the input classes and tests ----
     const BoardView& boardView() const { return m_boardView; }
@@ -186,6 +188,8 @@ public:
     void setNonPushableMarksShown(bool shown) override;
     void showNextLevel() override;
     void selectionChanged() override;
+    // Says in the status line why the click moved nothing (ui/window/main_window_input.cpp).
+    void clickRefused(ClickRefusal why) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -361,6 +365,7 @@ private:
     std::vector<PendingSave> m_pendingSaves;
     QTimer m_saveRetryTimer;
     Bookmarks m_bookmarks;
+    StatusNote m_statusNote{m_solutionText, m_solutionList, [this] { updateSolutionField(-1); }};
     std::vector<int> m_solutionIndices;
     int m_skinNumber = 5;
     int m_transformation = 0;
