@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace tek {
 
 void ElidedLabel::setKeep(Keep keep) {
@@ -15,9 +17,12 @@ void ElidedLabel::setKeep(Keep keep) {
 QString ElidedLabel::shownText() const {
     const QString whole = text();
     const QFontMetrics metrics(font());
-    const int room = contentsRect().width();
-    if (metrics.horizontalAdvance(whole) <= room)
+    // Counters sit side by side: a shortened one keeps a space's width clear of the next.
+    const int gap = m_keep == Keep::Number ? metrics.horizontalAdvance(QLatin1Char(' ')) : 0;
+    const int full = contentsRect().width();
+    if (metrics.horizontalAdvance(whole) + gap <= full)
         return whole;
+    const int room = std::max(0, full - gap);
     if (m_keep == Keep::Number) {
         const qsizetype space = whole.lastIndexOf(QLatin1Char(' '));
         if (space >= 0) {
