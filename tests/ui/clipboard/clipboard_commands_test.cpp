@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace tek {
 
 namespace {
@@ -64,11 +66,56 @@ private slots:
         LevelCopyInput input;
         input.level = window.level();
         const std::string text = copyLevel(input, LevelCopyVariant::tagged, prompter);
+        QVERIFY(text.starts_with("[soko=7,4]\r\n"));
+        // The clipboard ends lines the platform's way.
+#ifdef Q_OS_WIN
         QCOMPARE(clipboardText(), QString::fromStdString(text));
-        QVERIFY(clipboardText().startsWith("[soko=7,4]\r\n"));
+#else
+        QVERIFY(clipboardText().startsWith("[soko=7,4]\nHHHHHHH\n"));
+        QVERIFY(!clipboardText().contains(QLatin1Char('\r')));
+        QCOMPARE(clipboardText().size() + qsizetype(std::count(text.begin(), text.end(), '\r')),
+                 qsizetype(text.size()));
+#endif
         input.level = nullptr;
         QVERIFY(copyLevel(input, LevelCopyVariant::plain, prompter).empty());
-        QCOMPARE(clipboardText(), QString::fromStdString(text)); // not touched
+        QCOMPARE(clipboardText(), QString::fromStdString(clipboardLineEnds(text))); // not touched
+        QVERIFY(prompter.messages().empty());
+    }
+
+    // What the status line says after a copy, and what F12 offers and copies.
+    void copiesSayWhatWasCopied() {
+        QCOMPARE(copiedMovesNotice("lrR\r\nD"), std::string("Copied 4 moves to the clipboard"));
+        QCOMPARE(copiedMovesNotice("U"), std::string("Copied 1 move to the clipboard"));
+        QCOMPARE(copiedMovesNotice(""), std::string("No moves to copy"));
+        QCOMPARE(copiedLevelNotice(LevelCopyVariant::plain),
+                 std::string("Copied the level to the clipboard"));
+        QCOMPARE(copiedLevelNotice(LevelCopyVariant::runLength),
+                 std::string("Copied the level (run-length) to the clipboard"));
+
+        const HashCodeOffer withAddress =
+            hashCodeOffer("AB12", "https://example.org/levels/lvlAB12.html");
+        QCOMPARE(withAddress.question,
+                 std::string("WEB hash code is AB12\nCopy hash code (as URL) to clipboard?"));
+        QCOMPARE(withAddress.copied, std::string("https://example.org/levels/lvlAB12.html"));
+        const HashCodeOffer bare = hashCodeOffer("AB12", "");
+        QVERIFY(bare.question.find("as URL") == std::string::npos);
+        QVERIFY(bare.question.find("AB12") != std::string::npos);
+        QCOMPARE(bare.copied, std::string("AB12"));
+        QCOMPARE(bare.notice, std::string("Copied the hash code to the clipboard"));
+    }
+
+    // A pasted move text that cannot be played to its end says where and why it stops.
+    void pastedMovesTellWhereTheyStop() {
+        RecordingPrompter prompter;
+        FakeWindow window; // #@ $ .# : the box meets the target after two pushes
+        std::string notice;
+        QCOMPARE(pasteText("rRR", window, false, false, prompter, &notice), PasteOutcome::moves);
+        QCOMPARE(notice, std::string("Pasted 3 moves"));
+        QCOMPARE(pasteText("rRRRu", window, false, false, prompter, &notice), PasteOutcome::moves);
+        QCOMPARE(notice,
+                 std::string("Pasted 5 moves; stopped at move 4: a box that cannot be pushed"));
+        QCOMPARE(pasteText("d2u", window, false, false, prompter, &notice), PasteOutcome::moves);
+        QCOMPARE(notice, std::string("Pasted 3 moves; stopped at move 3: a wall"));
         QVERIFY(prompter.messages().empty());
     }
 
@@ -83,7 +130,7 @@ private slots:
 
         QGuiApplication::clipboard()->setText("4#|#@$.#|4#", QClipboard::Clipboard);
         QCOMPARE(pasteFromClipboard(window, false, false, prompter), PasteOutcome::levels);
-        QCOMPARE(window.levels, std::string("####\n#@$.#\n####"));
+        QVERIFY(window.levels.starts_with("####\n#@$.#\n####\nCollection: Pasted levels "));
 
         QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
         QCOMPARE(pasteFromClipboard(window, false, false, prompter), PasteOutcome::nothing);
@@ -142,7 +189,7 @@ private slots:
 
         QCOMPARE(pasteText("#####\n#@$.#\n#####", target, false, false, prompter),
                  PasteOutcome::levels);
-        QCOMPARE(levels, std::string("#####\n#@$.#\n#####"));
+        QVERIFY(levels.starts_with("#####\n#@$.#\n#####\nCollection: Pasted levels "));
     }
 
     // A clipboard text of tens of megabytes is classified and refused at once.
