@@ -205,15 +205,15 @@ PasteStop findPasteStop(std::string_view moves, std::span<const Cell> cells, int
 
 std::string pasteNotice(std::size_t moveCount, const PasteStop& stop) {
     std::string notice =
-        "Pasted " + std::to_string(moveCount) + (moveCount == 1 ? " move" : " moves");
+        std::to_string(moveCount) + (moveCount == 1 ? " move pasted" : " moves pasted");
     if (stop.reason == PasteStop::Reason::none)
         return notice;
-    notice += "; stopped at move " + std::to_string(stop.move) + ": ";
+    notice += ", stopped at move " + std::to_string(stop.move) + ": ";
     switch (stop.reason) {
     case PasteStop::Reason::wall:
         return notice + "a wall";
     case PasteStop::Reason::stuckBox:
-        return notice + "a box that cannot be pushed";
+        return notice + "a box that cannot move";
     case PasteStop::Reason::notAMove:
         return notice + "not a move";
     case PasteStop::Reason::none:

@@ -71,8 +71,8 @@ struct PasteStop {
 // box behind it, or a character that is no move, stops the walk.
 PasteStop findPasteStop(std::string_view moves, std::span<const Cell> cells, int width, int man);
 
-// The status-line note of a move paste: "Pasted 12 moves" and, when they stop early, where and
-// why ("; stopped at move 3: a wall").
+// The status-line note of a move paste: "12 moves pasted" and, when they stop early, where and
+// why (", stopped at move 3: a wall").
 std::string pasteNotice(std::size_t moveCount, const PasteStop& stop);
 
 // The message shown when a paste is refused; empty for ExpandStatus::Ok.

@@ -79,25 +79,23 @@ std::string copiedMovesNotice(std::string_view copied) {
         moves += std::string_view("lrudLRUD").find(c) != std::string_view::npos ? 1 : 0;
     if (moves == 0)
         return "No moves to copy";
-    return "Copied " + std::to_string(moves) + (moves == 1 ? " move" : " moves") +
-           " to the clipboard";
+    return std::to_string(moves) + (moves == 1 ? " move copied" : " moves copied");
 }
 
 std::string copiedLevelNotice(LevelCopyVariant variant) {
     static constexpr std::string_view kForms[] = {"", " (run-length)", " (floor marked)",
                                                   " (tagged)", " (message)"};
     const auto form = static_cast<std::size_t>(variant);
-    return "Copied the level" + std::string(form < std::size(kForms) ? kForms[form] : "") +
-           " to the clipboard";
+    return "Level copied" + std::string(form < std::size(kForms) ? kForms[form] : "");
 }
 
 HashCodeOffer hashCodeOffer(const std::string& hash, const std::string& address) {
     if (!address.empty())
         return {formatText(TextKey::WebHashCode,
                            "WEB hash code is %1%\nCopy hash code (as URL) to clipboard?", {hash}),
-                address, "Copied the level's web address to the clipboard"};
+                address, "Web address copied"};
     return {"WEB hash code is " + hash + "\nCopy hash code to clipboard?", hash,
-            "Copied the hash code to the clipboard"};
+            "Hash code copied"};
 }
 
 PasteOutcome pasteText(std::string_view text, PasteTarget& target, bool stepFlag,

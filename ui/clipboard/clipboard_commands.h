@@ -40,8 +40,8 @@ std::string copyMoves(std::string_view history, std::string_view redo, bool redo
 // Ctrl+L and its variants: the level text, see copyLevelText. Without a level nothing happens.
 std::string copyLevel(const LevelCopyInput& input, LevelCopyVariant variant, Prompter& prompter);
 
-// The status-line notes of the copies: "Copied 12 moves to the clipboard" (the move letters of
-// `copied`; "No moves to copy" for none) and "Copied the level (run-length) to the clipboard".
+// The status-line notes of the copies: "12 moves copied" (the move letters of `copied`; "No
+// moves to copy" for none) and "Level copied (run-length)".
 std::string copiedMovesNotice(std::string_view copied);
 std::string copiedLevelNotice(LevelCopyVariant variant);
 

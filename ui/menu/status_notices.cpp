@@ -5,9 +5,9 @@ namespace tek {
 
 std::string validatedCollectionsNotice(int removed) {
     if (removed <= 0)
-        return "Validated: every recent collection was found; none removed";
-    return "Validated: removed " + std::to_string(removed) +
-           (removed == 1 ? " missing collection" : " missing collections") + " from the list";
+        return "Validated: none removed";
+    return "Validated: " + std::to_string(removed) +
+           (removed == 1 ? " missing entry removed" : " missing entries removed");
 }
 
 } // namespace tek

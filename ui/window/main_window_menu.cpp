@@ -70,11 +70,14 @@ void MainWindow::showNotice(const std::string& notice) {
         return;
     m_solutionList.hide();
     m_solutionText.setText(toQString(notice));
+    m_solutionText.setToolTip(toQString(notice)); // whole, where the field is narrow
     m_solutionText.show();
     const int token = ++m_noticeToken;
     QTimer::singleShot(kNoticeMilliseconds, this, [this, token] {
-        if (token == m_noticeToken)
-            updateSolutionField(-1);
+        if (token != m_noticeToken)
+            return;
+        m_solutionText.setToolTip(QString());
+        updateSolutionField(-1);
     });
 }
 

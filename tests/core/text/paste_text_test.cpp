@@ -264,15 +264,15 @@ TEST(PastedMovesTest, WhereAndWhyPastedMovesStop) {
         const char* notice;
     };
     const Case cases[] = {
-        {"rrR", 0, PasteStop::Reason::none, "Pasted 3 moves"},
-        {"u", 0, PasteStop::Reason::none, "Pasted 1 move"},
-        {"uuu", 2, PasteStop::Reason::wall, "Pasted 3 moves; stopped at move 2: a wall"},
+        {"rrR", 0, PasteStop::Reason::none, "3 moves pasted"},
+        {"u", 0, PasteStop::Reason::none, "1 move pasted"},
+        {"uuu", 2, PasteStop::Reason::wall, "3 moves pasted, stopped at move 2: a wall"},
         {"kkKK", 4, PasteStop::Reason::stuckBox, // single-step letters too
-         "Pasted 4 moves; stopped at move 4: a box that cannot be pushed"},
-        {"ddld", 0, PasteStop::Reason::none, "Pasted 4 moves"},
+         "4 moves pasted, stopped at move 4: a box that cannot move"},
+        {"ddld", 0, PasteStop::Reason::none, "4 moves pasted"},
         {"dddd", 3, PasteStop::Reason::stuckBox,
-         "Pasted 4 moves; stopped at move 3: a box that cannot be pushed"},
-        {"rxr", 2, PasteStop::Reason::notAMove, "Pasted 3 moves; stopped at move 2: not a move"},
+         "4 moves pasted, stopped at move 3: a box that cannot move"},
+        {"rxr", 2, PasteStop::Reason::notAMove, "3 moves pasted, stopped at move 2: not a move"},
     };
     for (const Case& c : cases) {
         const PasteStop stop =

@@ -84,13 +84,12 @@ private slots:
 
     // What the status line says after a copy, and what F12 offers and copies.
     void copiesSayWhatWasCopied() {
-        QCOMPARE(copiedMovesNotice("lrR\r\nD"), std::string("Copied 4 moves to the clipboard"));
-        QCOMPARE(copiedMovesNotice("U"), std::string("Copied 1 move to the clipboard"));
+        QCOMPARE(copiedMovesNotice("lrR\r\nD"), std::string("4 moves copied"));
+        QCOMPARE(copiedMovesNotice("U"), std::string("1 move copied"));
         QCOMPARE(copiedMovesNotice(""), std::string("No moves to copy"));
-        QCOMPARE(copiedLevelNotice(LevelCopyVariant::plain),
-                 std::string("Copied the level to the clipboard"));
+        QCOMPARE(copiedLevelNotice(LevelCopyVariant::plain), std::string("Level copied"));
         QCOMPARE(copiedLevelNotice(LevelCopyVariant::runLength),
-                 std::string("Copied the level (run-length) to the clipboard"));
+                 std::string("Level copied (run-length)"));
 
         const HashCodeOffer withAddress =
             hashCodeOffer("AB12", "https://example.org/levels/lvlAB12.html");
@@ -101,7 +100,7 @@ private slots:
         QVERIFY(bare.question.find("as URL") == std::string::npos);
         QVERIFY(bare.question.find("AB12") != std::string::npos);
         QCOMPARE(bare.copied, std::string("AB12"));
-        QCOMPARE(bare.notice, std::string("Copied the hash code to the clipboard"));
+        QCOMPARE(bare.notice, std::string("Hash code copied"));
     }
 
     // A pasted move text that cannot be played to its end says where and why it stops.
@@ -110,12 +109,11 @@ private slots:
         FakeWindow window; // #@ $ .# : the box meets the target after two pushes
         std::string notice;
         QCOMPARE(pasteText("rRR", window, false, false, prompter, &notice), PasteOutcome::moves);
-        QCOMPARE(notice, std::string("Pasted 3 moves"));
+        QCOMPARE(notice, std::string("3 moves pasted"));
         QCOMPARE(pasteText("rRRRu", window, false, false, prompter, &notice), PasteOutcome::moves);
-        QCOMPARE(notice,
-                 std::string("Pasted 5 moves; stopped at move 4: a box that cannot be pushed"));
+        QCOMPARE(notice, std::string("5 moves pasted, stopped at move 4: a box that cannot move"));
         QCOMPARE(pasteText("d2u", window, false, false, prompter, &notice), PasteOutcome::moves);
-        QCOMPARE(notice, std::string("Pasted 3 moves; stopped at move 3: a wall"));
+        QCOMPARE(notice, std::string("3 moves pasted, stopped at move 3: a wall"));
         QVERIFY(prompter.messages().empty());
     }
 

@@ -271,9 +271,9 @@ void SystemMenuTest::mnemonicsAreUniqueInEveryShippedLanguage() {
 
 void SystemMenuTest::validatingTheRecentListSaysHowManyLeft() {
     const std::pair<int, const char*> cases[] = {
-        {0, "Validated: every recent collection was found; none removed"},
-        {1, "Validated: removed 1 missing collection from the list"},
-        {3, "Validated: removed 3 missing collections from the list"},
+        {0, "Validated: none removed"},
+        {1, "Validated: 1 missing entry removed"},
+        {3, "Validated: 3 missing entries removed"},
     };
     for (const auto& [removed, notice] : cases)
         QCOMPARE(validatedCollectionsNotice(removed), std::string(notice));
