@@ -130,6 +130,16 @@ PasteOutcome pasteText(std::string_view text, PasteTarget& target, bool stepFlag
     return PasteOutcome::moves;
 }
 
+std::string pasteRefusedNotice(GameMode mode) {
+    if (mode == GameMode::solved)
+        return "Nothing pasted: the level is solved";
+    if (mode == GameMode::boxStuck)
+        return "Nothing pasted: a box is stuck";
+    if (modeValue(mode) > modeValue(GameMode::boxStuck))
+        return "Nothing pasted while moves play";
+    return {};
+}
+
 PasteOutcome pasteFromClipboard(PasteTarget& target, bool stepFlag, bool oneGroupPerMove,
                                 Prompter& prompter, std::string* notice) {
     const std::optional<std::string> text = readClipboardText();

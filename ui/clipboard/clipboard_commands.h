@@ -5,6 +5,7 @@
 #include "core/prompter.h"
 #include "core/text/level_copy.h"
 #include "core/text/paste_text.h"
+#include "ui/game/game_mode.h"
 
 #include <optional>
 #include <span>
@@ -82,6 +83,11 @@ enum class PasteOutcome { nothing, levels, moves, refused };
 // when they cannot all be played (pasteNotice).
 PasteOutcome pasteText(std::string_view text, PasteTarget& target, bool stepFlag,
                        bool oneGroupPerMove, Prompter& prompter, std::string* notice = nullptr);
+// The status-line note of a paste refused in game mode `mode` (a mode from boxStuck on takes no
+// paste): the level is solved, a box is stuck, or moves are playing. Empty for a mode that takes
+// a paste.
+std::string pasteRefusedNotice(GameMode mode);
+
 // Ctrl+V, Shift+Insert: pasteText of the clipboard's text; no text gives the message
 // "Can't get clipboard text!".
 PasteOutcome pasteFromClipboard(PasteTarget& target, bool stepFlag, bool oneGroupPerMove,

@@ -155,6 +155,10 @@ void MainWindow::runOtherKeyCommand(const KeyAction& action) {
                       *m_prompter)));
         break;
     case C::PasteText: {
+        if (const std::string refused = pasteRefusedNotice(m_session.mode()); !refused.empty()) {
+            showNotice(refused);
+            break;
+        }
         SessionPasteTarget target(m_session, m_loadedSolution,
                                   [this](const std::string& text) { openCollectionText(text); });
         std::string notice;

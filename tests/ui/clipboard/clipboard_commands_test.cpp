@@ -117,6 +117,18 @@ private slots:
         QVERIFY(prompter.messages().empty());
     }
 
+    void refusedModesSaySo() {
+        const std::pair<GameMode, const char*> cases[] = {
+            {GameMode::idle, ""},
+            {GameMode::boxSelected, ""},
+            {GameMode::boxStuck, "Nothing pasted: a box is stuck"},
+            {GameMode::redoAll, "Nothing pasted while moves play"},
+            {GameMode::solved, "Nothing pasted: the level is solved"},
+        };
+        for (const auto& [mode, notice] : cases)
+            QCOMPARE(pasteRefusedNotice(mode), std::string(notice));
+    }
+
     void pastesReadTheClipboard() {
         RecordingPrompter prompter;
         FakeWindow window;
