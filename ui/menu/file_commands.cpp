@@ -52,12 +52,12 @@ void FileDialogFolders::remember(FileKind kind, const QString& chosen) {
         m_last[folderIndex(kind)] = QFileInfo(chosen).absolutePath();
 }
 
-FileDialogSpec exportPatternDialog(const QString& folder) {
+FileDialogSetup exportPatternDialog(const QString& folder) {
     return {
         textOf(TextKey::SelectFileToExportTo), {exportFilter()}, QString(), folder, true, false};
 }
 
-FileDialogSpec allSolutionsDialog(const QString& folder) {
+FileDialogSetup allSolutionsDialog(const QString& folder) {
     return {textOf(TextKey::SelectTextFileToExport),
             {exportFilter()},
             QStringLiteral("txt"),
@@ -66,7 +66,7 @@ FileDialogSpec allSolutionsDialog(const QString& folder) {
             true};
 }
 
-FileDialogSpec importDialog(const QString& folder) {
+FileDialogSetup importDialog(const QString& folder) {
     return {textOf(TextKey::SelectTextFileToImport),
             {textOf(TextKey::TextFileToImport) + QStringLiteral(" (*.txt *.sol *.sok *.xsb)"),
              allFilesFilter()},
@@ -76,7 +76,7 @@ FileDialogSpec importDialog(const QString& folder) {
             true};
 }
 
-FileDialogSpec stateFileDialog(bool save, const QString& folder) {
+FileDialogSetup stateFileDialog(bool save, const QString& folder) {
     return {textOf(TextKey::SelectTekamoraState),
             {textOf(TextKey::TekamoraState) + QStringLiteral(" (*.tss)"), allFilesFilter()},
             QStringLiteral("tss"),
@@ -85,22 +85,22 @@ FileDialogSpec stateFileDialog(bool save, const QString& folder) {
             true};
 }
 
-void configureFileDialog(QFileDialog& dialog, const FileDialogSpec& spec) {
-    dialog.setWindowTitle(spec.title);
-    dialog.setNameFilters(spec.filters);
-    if (!spec.filters.isEmpty())
-        dialog.selectNameFilter(spec.filters.front());
-    dialog.setDefaultSuffix(spec.defaultSuffix);
-    dialog.setDirectory(spec.folder);
-    dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
+void configureFileDialog(QFileDialog& dialog, const FileDialogSetup& setup) {
+    dialog.setWindowTitle(setup.title);
+    dialog.setNameFilters(setup.filters);
+    if (!setup.filters.isEmpty())
+        dialog.selectNameFilter(setup.filters.front());
+    dialog.setDefaultSuffix(setup.defaultSuffix);
+    dialog.setDirectory(setup.folder);
+    dialog.setAcceptMode(setup.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(setup.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.confirmOverwrite);
 }
 
-QString runFileDialog(QWidget* parent, const FileDialogSpec& spec, FileDialogFolders& folders,
+QString runFileDialog(QWidget* parent, const FileDialogSetup& setup, FileDialogFolders& folders,
                       FileKind kind) {
     QFileDialog dialog(parent);
-    configureFileDialog(dialog, spec);
+    configureFileDialog(dialog, setup);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString chosen = dialog.selectedFiles().front();

@@ -36,7 +36,7 @@ private:
 
 // One file dialog: its title, filters (the first is selected), the extension added to a name
 // without one, and where it opens.
-struct FileDialogSpec {
+struct FileDialogSetup {
     QString title;
     QStringList filters;
     QString defaultSuffix; // without the dot; empty: the name is taken as typed
@@ -49,22 +49,22 @@ struct FileDialogSpec {
 // Export of a collection: "Select text file to export to (use % to split, %% to xsb & xht)",
 // filter "Text file to export (*.txt)", no extension added (a "%" pattern names .xsb files) and
 // no overwrite question.
-FileDialogSpec exportPatternDialog(const QString& folder);
+FileDialogSetup exportPatternDialog(const QString& folder);
 // Export of all solutions: "Select text file to export to (% not supported)", ".txt" added.
-FileDialogSpec allSolutionsDialog(const QString& folder);
+FileDialogSetup allSolutionsDialog(const QString& folder);
 // Import: "Select text file to import", filters for ".txt", ".sol", ".sok", ".xsb" and all files;
 // a name without extension means ".txt".
-FileDialogSpec importDialog(const QString& folder);
+FileDialogSetup importDialog(const QString& folder);
 // Solution state files: "Select solution state", filter "Tekamora solution state (*.tss)" and
 // "All Files (*)" (both translated); a name without extension means ".tss".
-FileDialogSpec stateFileDialog(bool save, const QString& folder);
+FileDialogSetup stateFileDialog(bool save, const QString& folder);
 
-// Sets `dialog` up from `spec`. An open dialog accepts an existing file only, after adding the
+// Sets `dialog` up from `setup`. An open dialog accepts an existing file only, after adding the
 // default extension to a name typed without one, so that "game" finds "game.tss".
-void configureFileDialog(QFileDialog& dialog, const FileDialogSpec& spec);
-// Runs the dialog of `spec` over `parent`; the chosen file, or empty on Cancel. The folder of a
+void configureFileDialog(QFileDialog& dialog, const FileDialogSetup& setup);
+// Runs the dialog of `setup` over `parent`; the chosen file, or empty on Cancel. The folder of a
 // chosen file is remembered in `folders` for `kind`.
-QString runFileDialog(QWidget* parent, const FileDialogSpec& spec, FileDialogFolders& folders,
+QString runFileDialog(QWidget* parent, const FileDialogSetup& setup, FileDialogFolders& folders,
                       FileKind kind);
 
 // The commands' dialogs run with the folders of `folders`; empty on Cancel.

@@ -199,7 +199,7 @@ void FileCommandsTest::stateAndImportDialogsTakeNamesWithoutExtension() {
     writeText(file("game.tss"), "");
     writeText(file("two.txt"), "");
     struct Case {
-        FileDialogSpec spec;
+        FileDialogSetup setup;
         const char* typed;
         const char* chosen;
     };
@@ -214,7 +214,7 @@ void FileCommandsTest::stateAndImportDialogsTakeNamesWithoutExtension() {
     for (const Case& c : cases) {
         QFileDialog dialog;
         dialog.setOption(QFileDialog::DontUseNativeDialog);
-        configureFileDialog(dialog, c.spec);
+        configureFileDialog(dialog, c.setup);
         QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(m_dir->path()).canonicalPath());
         dialog.selectFile(QString::fromLatin1(c.typed));
         QVERIFY(QMetaObject::invokeMethod(&dialog, "accept", Qt::DirectConnection)); // OK
