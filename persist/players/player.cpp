@@ -59,8 +59,10 @@ int Player::openFile(const std::string& fileName, int upgrade) {
         m_openFailure = FileFailure::None;
         m_openError = 0;
     } else {
-        m_openFailure =
-            status == SolutionDatabase::kWriteFailed ? FileFailure::ReadOnly : FileFailure::Damaged;
+        // An upgrade needs a write; a file that may only be read cannot take it.
+        const bool cannotWrite = status == SolutionDatabase::kWriteFailed ||
+                                 (readOnly && upgrade == SolutionDatabase::kUpgradeVersion2);
+        m_openFailure = cannotWrite ? FileFailure::ReadOnly : FileFailure::Damaged;
         m_openError = 0;
     }
     return status;

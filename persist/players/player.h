@@ -62,6 +62,8 @@ public:
     const std::string& fileName() const { return m_fileName; }
     // The five keep limits as the settings hold them now.
     KeepLimits keepLimits() const;
+    // The settings the player was made with (a player for the same file is made with them).
+    const Settings& settings() const { return m_settings; }
 
     // True when the database is open for reading only (the file could not be opened for
     // writing, or setReadOnly): saves fail at once with SaveResult::Failed.

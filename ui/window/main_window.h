@@ -21,6 +21,9 @@
 #include "ui/input/mouse_commands.h"
 #include "ui/menu/native_system_menu.h"
 #include "ui/menu/system_menu.h"
+#include "ui/players/damage_question_box.h"
+#include "ui/players/player_file_care.h"
+#include "ui/players/player_file_host.h"
 #include "ui/render/board_view.h"
 #include "ui/window/app_locations.h"
 #include "ui/window/control_layout.h"
@@ -62,7 +65,7 @@ struct WindowSetup {
     AppLocations locations; // empty folders: detected from the running executable
 };
 
-class MainWindow : public QWidget, public MouseHost, public SystemMenuHost {
+class MainWindow : public QWidget, public MouseHost, public SystemMenuHost, public PlayerFileHost {
     Q_OBJECT
 public:
     // Builds the controls; nothing is read until start().
@@ -182,6 +185,9 @@ public:
     void showLevelAgain(int selection, std::optional<bool> autoShrink) override;
     bool canReplay() override;
     std::string replayMoves(int selection) override;
+    // ---- PlayerFileHost (ui/window/main_window_lists.cpp) ----
+    Prompter& playerPrompter() override { return *m_prompter; }
+    void chooseAnotherPlayer() override;
     // ---- MouseHost ----
     void setNonPushableMarksShown(bool shown) override;
     void showNextLevel() override;
@@ -371,6 +377,9 @@ private:
     bool m_noSave = false;
     std::unique_ptr<SystemMenu> m_systemMenu;
     NativeSystemMenu* m_nativeMenu = nullptr; // Windows: the items in the real system menu
+    // A damaged, read-only or missing player file, and solved games it could not take.
+    DamageQuestionBox m_damageQuestion{this};
+    PlayerFileCare m_playerFileCare{*this, m_damageQuestion, runSalvageWithProgress};
 };
 
 } // namespace tek
