@@ -355,6 +355,7 @@ BENCHMARK(BM_DumpAll)->Unit(benchmark::kMillisecond);
 void BM_DurableSave(benchmark::State& state) {
     SaveRun& run = saveRun();
     std::vector<double> microseconds;
+    std::vector<double> written;
     std::mt19937 random(2027);
     tek::KeepLimits keep;
     keep.best = {2, 2, 2, 2, 2};
@@ -368,14 +369,20 @@ void BM_DurableSave(benchmark::State& state) {
             tek::Level& level = *run.levels.levels[random() % run.levels.levels.size()];
             tek::Solution solution = randomSolution(level, random);
             const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(db.saveSolution(level, keep, std::move(solution)));
+            const tek::SaveResult result = db.saveSolution(level, keep, std::move(solution));
             const auto stop = std::chrono::steady_clock::now();
-            microseconds.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
+            const double us = std::chrono::duration<double, std::micro>(stop - start).count();
+            microseconds.push_back(us);
+            if (result == tek::SaveResult::Saved)
+                written.push_back(us);
         }
     }
+    // Saves that keep nothing write nothing and sync nothing; the written ones pay the syncs.
     state.counters["saves"] = static_cast<double>(microseconds.size());
     state.counters["median_us"] = percentile(microseconds, 0.5);
-    state.counters["p90_us"] = percentile(microseconds, 0.9);
+    state.counters["written"] = static_cast<double>(written.size());
+    state.counters["written_median_us"] = percentile(written, 0.5);
+    state.counters["written_p90_us"] = percentile(written, 0.9);
 }
 BENCHMARK(BM_DurableSave)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -402,12 +409,16 @@ void BM_QuickCheckAtOpen(benchmark::State& state) {
         tek::BlockStore store(stream, tek::SolutionDatabase::kHeaderSize, tek::BlockStore::kNoLock);
         const auto end = static_cast<std::uint64_t>(stream.size());
         for (std::uint64_t at = tek::SolutionDatabase::kHeaderSize; at < end;) {
-            tek::Result<tek::Block> block = store.readBlock(static_cast<std::uint32_t>(at));
-            if (!block)
+            const auto position = static_cast<std::uint32_t>(at);
+            tek::Result<tek::BlockInfo> info = store.blockInfo(position);
+            if (!info || info->size == 0)
                 break;
-            if (block->info.flags == 1 && block->payload.size() > 1 && block->payload[1] == 14)
-                ++solutions;
-            at += block->info.size;
+            if (info->flags == 1) {
+                tek::Result<tek::Block> block = store.readBlock(position);
+                if (block && block->payload.size() > 1 && block->payload[1] == 14)
+                    ++solutions;
+            }
+            at += info->size;
         }
     }
     state.counters["solutions"] = solutions;

@@ -43,7 +43,7 @@ Status checkLastBlock(BlockStore& store, std::uint64_t fileSize) {
     if (fileSize == SolutionDatabase::kHeaderSize)
         return Status::ok();
     if (fileSize < SolutionDatabase::kHeaderSize || fileSize % kBlockAlign != 0)
-        return damaged("the file does not end at the end of a block (cut off?)");
+        return damaged("the file is cut off: it does not end at the end of a block");
     std::array<std::uint8_t, 4> tail{};
     if (Status st = store.readAt(fileSize - tail.size(), tail); !st)
         return damaged("the end of the file cannot be read");
@@ -58,10 +58,10 @@ Status checkLastBlock(BlockStore& store, std::uint64_t fileSize) {
             size = kSmallBlockMax;
     }
     if ((low & 8u) == 0 || size == 0 || size > fileSize - SolutionDatabase::kHeaderSize)
-        return damaged("the file does not end with a whole block (cut off?)");
+        return damaged("the file is cut off: its last block is not whole");
     Result<BlockInfo> last = store.blockInfo(static_cast<std::uint32_t>(fileSize - size));
     if (!last || last->size != size)
-        return damaged("the last block of the file is not whole (cut off?)");
+        return damaged("the file is cut off: its last block is not whole");
     return Status::ok();
 }
 
