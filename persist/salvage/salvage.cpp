@@ -261,7 +261,8 @@ void saveLevel(Level& level, const FoundLevel& found,
 
 } // namespace
 
-SalvageCounts salvageDatabase(ByteSpan damaged, SolutionDatabase& fresh) {
+SalvageCounts salvageDatabase(ByteSpan damaged, SolutionDatabase& fresh,
+                              const std::atomic<bool>* cancel) {
     SalvageCounts counts;
     MemoryStream stream(damaged.data(), damaged.size());
     BlockStore store(stream, SolutionDatabase::kHeaderSize, BlockStore::kNoLock);
@@ -273,6 +274,10 @@ SalvageCounts salvageDatabase(ByteSpan damaged, SolutionDatabase& fresh) {
         bySerial.emplace(solution.record.levelSerial, &solution);
     std::set<const FoundSolution*> claimed;
     for (const FoundLevel& record : found.levels) {
+        if (cancel != nullptr && cancel->load()) {
+            counts.cancelled = true;
+            return counts;
+        }
         std::vector<const FoundSolution*> mine;
         const auto [first, last] = bySerial.equal_range(record.record.serial);
         for (auto it = first; it != last; ++it)

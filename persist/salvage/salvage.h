@@ -19,6 +19,7 @@
 #include "core/canonical/compact_encoding.h"
 #include "core/moves/kept_solutions.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +42,7 @@ struct SalvageCounts {
     int numberSettings = 0;  // settings copied from the number map
     int textSettings = 0;    // settings copied from the text map
     bool limitsRead = false; // all five keep limits came from the damaged file
+    bool cancelled = false;  // stopped by the cancel flag before every level was saved
     KeepLimits limits;       // the keep limits the solutions were saved under
 
     // Whole solution records left out, for whatever reason.
@@ -51,8 +53,10 @@ struct SalvageCounts {
 inline constexpr int kSalvageKeepAll = 10000;
 
 // Walks `damaged` (the whole file) and saves what it holds into `fresh`, an open, empty
-// database. Never fails as a whole: damage only shows in the counts.
-SalvageCounts salvageDatabase(ByteSpan damaged, SolutionDatabase& fresh);
+// database. Never fails as a whole: damage only shows in the counts. `cancel` (may be null) is
+// looked at before each level; once it is set the salvage stops (counts.cancelled).
+SalvageCounts salvageDatabase(ByteSpan damaged, SolutionDatabase& fresh,
+                              const std::atomic<bool>* cancel = nullptr);
 
 // One line per count, for the command line and the window's details.
 std::string describeSalvage(const SalvageCounts& counts);

@@ -109,6 +109,11 @@ std::string damagedFileName(const std::string& damagedPath, const std::string& n
 }
 
 SalvageOutcome salvageFile(const std::string& damagedPath, const std::string& newPath) {
+    return salvageFileCancellable(damagedPath, newPath, nullptr);
+}
+
+SalvageOutcome salvageFileCancellable(const std::string& damagedPath, const std::string& newPath,
+                                      const std::atomic<bool>* cancel) {
     SalvageOutcome outcome;
     outcome.newPath = newPath;
     Result<std::vector<std::uint8_t>> bytes = readWhole(damagedPath);
@@ -145,7 +150,12 @@ SalvageOutcome salvageFile(const std::string& damagedPath, const std::string& ne
             ::unlink(temporary.c_str());
             return outcome;
         }
-        outcome.counts = salvageDatabase(*bytes, fresh);
+        outcome.counts = salvageDatabase(*bytes, fresh, cancel);
+        if (outcome.counts.cancelled) {
+            outcome.status = Status::error(Status::Code::Cancelled, "cancelled");
+            ::unlink(temporary.c_str());
+            return outcome;
+        }
         fresh.check(outcome.check);
         const int writeError = file->lastError();
         const bool durable = file->flush();

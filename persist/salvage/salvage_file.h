@@ -5,6 +5,7 @@
 #include "persist/salvage/salvage.h"
 #include "persist/store/block_check.h"
 
+#include <atomic>
 #include <string>
 
 namespace tek {
@@ -26,6 +27,9 @@ struct SalvageOutcome {
 // Refuses (Invalid) a `newPath` that exists and is not `damagedPath`. On any failure nothing
 // is moved: the damaged file stays where it was and the temporary file is removed.
 SalvageOutcome salvageFile(const std::string& damagedPath, const std::string& newPath);
+// The same, stopped when `cancel` is set (status Cancelled; nothing is moved).
+SalvageOutcome salvageFileCancellable(const std::string& damagedPath, const std::string& newPath,
+                                      const std::atomic<bool>* cancel);
 
 // The name under which `damagedPath` is kept beside `newPath` at `unixTime` (no number added).
 std::string damagedFileName(const std::string& damagedPath, const std::string& newPath,

@@ -160,14 +160,16 @@ bool PlayerFileCare::tellNothingKept() {
 SalvageOutcome runSalvageWithProgress(const std::string& damaged, const std::string& salvaged) {
     SalvageOutcome outcome;
     std::atomic<bool> done{false};
+    std::atomic<bool> cancel{false};
     std::thread worker([&] {
-        outcome = salvageFile(damaged, salvaged);
+        outcome = salvageFileCancellable(damaged, salvaged, &cancel);
         done = true;
     });
-    QProgressDialog busy(QStringLiteral("Salvaging the player file…"), QString(), 0, 0,
-                         QApplication::activeWindow());
+    QProgressDialog busy(QStringLiteral("Salvaging the player file…"), QStringLiteral("Cancel"), 0,
+                         0, QApplication::activeWindow());
     busy.setWindowModality(Qt::ApplicationModal);
     busy.setMinimumDuration(300);
+    QObject::connect(&busy, &QProgressDialog::canceled, [&cancel] { cancel = true; });
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {

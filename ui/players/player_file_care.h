@@ -68,7 +68,8 @@ private:
 };
 
 // The window's salvage runner: salvageFile on a worker thread while a busy progress window
-// shows; the window keeps handling its events.
+// with Cancel shows (Cancel stops the salvage; nothing is moved); the window keeps handling
+// its events.
 SalvageOutcome runSalvageWithProgress(const std::string& damaged, const std::string& salvaged);
 
 } // namespace tek

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -343,6 +345,21 @@ TEST_F(Salvage, RefusalsMoveNothing) {
     }
     EXPECT_EQ(readFileBytes(damaged), s_good);
     EXPECT_EQ(readFileBytes(taken), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(Salvage, ACancelledSalvageMovesNothing) {
+    testing::TempDir dir;
+    const std::string path = dir.path("Di.SokoInfo");
+    writeFileBytes(path, s_good);
+    const std::atomic<bool> cancel{true};
+    const SalvageOutcome outcome = salvageFileCancellable(path, path, &cancel);
+    EXPECT_EQ(outcome.status.code(), Status::Code::Cancelled);
+    EXPECT_TRUE(outcome.counts.cancelled);
+    EXPECT_TRUE(outcome.keptAs.empty());
+    EXPECT_EQ(readFileBytes(path), s_good);
+    const auto files = std::distance(
+        std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()), {});
+    EXPECT_EQ(files, 1) << "the temporary file is left behind";
 }
 
 TEST(SalvageName, TheDamagedNameSaysSoAndSitsBesideTheNewFile) {
