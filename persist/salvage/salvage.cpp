@@ -154,7 +154,8 @@ std::unique_ptr<Level> rebuildLevel(const std::vector<std::uint8_t>& compact) {
     return level;
 }
 
-// Copies the number and text maps where their trees read back; returns the keep limits found.
+// Copies the number and text maps where their trees read back, and takes the keep limits and
+// pushAddsMove from the number map (counts.limits; keep-all for a limit that does not read back).
 void copySettings(BlockStore& store, SolutionDatabase& fresh, SalvageCounts& counts) {
     BlockTree numbers(store, kNumberMapState, kNumberMapLock, nullptr, kLeafCapacity,
                       kInnerCapacity);
