@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -76,6 +77,9 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file size limit fails with EFBIG like a full disk (the solved game then
+    // goes to the pending file) instead of killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     describeApplication();
     if (asksForInfoOnly(argc, argv)) {
         QCoreApplication info(argc, argv);

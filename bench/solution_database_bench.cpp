@@ -208,6 +208,9 @@ SaveRun& saveRun() {
     fs::remove(run.path);
     run.levels = readLevels(kLevelsDir + "/perf/boxoban_10k.txt", false);
     tek::SolutionDatabase db;
+    // The 100,000 saves measure the merge and the writes; syncing each to disk is measured on
+    // its own (BM_DurableSave).
+    db.setDurable(false);
     if (!openDb(db, run.path))
         return run;
     std::mt19937 random(10000);
@@ -345,5 +348,81 @@ void BM_DumpAll(benchmark::State& state) {
     state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_DumpAll)->Unit(benchmark::kMillisecond);
+
+// Saves into the filled file as the game makes them: durable, with the file synced to disk
+// before and after each commit (and before a new level's record is linked). 200 saves of
+// generated solutions; the median and the 90th percentile per save.
+void BM_DurableSave(benchmark::State& state) {
+    SaveRun& run = saveRun();
+    std::vector<double> microseconds;
+    std::vector<double> written;
+    std::mt19937 random(2027);
+    tek::KeepLimits keep;
+    keep.best = {2, 2, 2, 2, 2};
+    for (auto _ : state) {
+        tek::SolutionDatabase db;
+        if (!openDb(db, run.path) || !db.durable()) {
+            state.SkipWithError("cannot open the filled database");
+            return;
+        }
+        for (int i = 0; i < 200; ++i) {
+            tek::Level& level = *run.levels.levels[random() % run.levels.levels.size()];
+            tek::Solution solution = randomSolution(level, random);
+            const auto start = std::chrono::steady_clock::now();
+            const tek::SaveResult result = db.saveSolution(level, keep, std::move(solution));
+            const auto stop = std::chrono::steady_clock::now();
+            const double us = std::chrono::duration<double, std::micro>(stop - start).count();
+            microseconds.push_back(us);
+            if (result == tek::SaveResult::Saved)
+                written.push_back(us);
+        }
+    }
+    // Saves that keep nothing write nothing and sync nothing; the written ones pay the syncs.
+    state.counters["saves"] = static_cast<double>(microseconds.size());
+    state.counters["median_us"] = percentile(microseconds, 0.5);
+    state.counters["written"] = static_cast<double>(written.size());
+    state.counters["written_median_us"] = percentile(written, 0.5);
+    state.counters["written_p90_us"] = percentile(written, 0.9);
+}
+BENCHMARK(BM_DurableSave)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The quick check a player file gets when it is opened (header, last block, every tree node,
+// 64 sampled levels with their records), on the filled file of 10,000 levels.
+void BM_QuickCheckAtOpen(benchmark::State& state) {
+    SaveRun& run = saveRun();
+    for (auto _ : state) {
+        tek::SolutionDatabase db;
+        if (!openDb(db, run.path)) {
+            state.SkipWithError("cannot open the filled database");
+            return;
+        }
+        const tek::Status checked = db.quickCheck();
+        if (!checked) {
+            state.SkipWithError(checked.message().c_str());
+            return;
+        }
+    }
+    // The solution records the file holds.
+    double solutions = 0;
+    tek::FileStream stream;
+    if (stream.open(run.path, tek::FileStream::kOpenExisting | tek::FileStream::kRead)) {
+        tek::BlockStore store(stream, tek::SolutionDatabase::kHeaderSize, tek::BlockStore::kNoLock);
+        const auto end = static_cast<std::uint64_t>(stream.size());
+        for (std::uint64_t at = tek::SolutionDatabase::kHeaderSize; at < end;) {
+            const auto position = static_cast<std::uint32_t>(at);
+            tek::Result<tek::BlockInfo> info = store.blockInfo(position);
+            if (!info || info->size == 0)
+                break;
+            if (info->flags == 1) {
+                tek::Result<tek::Block> block = store.readBlock(position);
+                if (block && block->payload.size() > 1 && block->payload[1] == 14)
+                    ++solutions;
+            }
+            at += info->size;
+        }
+    }
+    state.counters["solutions"] = solutions;
+}
+BENCHMARK(BM_QuickCheckAtOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace

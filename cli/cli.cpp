@@ -23,7 +23,8 @@ void printHelp(std::ostream& out) {
            "      solutions that do not solve their levels (each command says which apply)\n"
            "  2   a file cannot be opened or is not of the kind the command needs\n"
            "  3   db import, convert: solutions that could not be stored (the database stayed\n"
-           "      locked by another process, or could not be written)\n"
+           "      locked by another process, is damaged, or could not be written: read-only,\n"
+           "      disk full or past the file size limit; the message names the cause)\n"
            "  64  bad command line\n";
 }
 

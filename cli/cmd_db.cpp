@@ -4,8 +4,10 @@
 #include "core/prompter.h"
 #include "persist/database/solution_database.h"
 #include "persist/exchange/solution_import.h"
+#include "persist/files/file_failure.h"
 #include "persist/files/file_stream.h"
 #include "persist/language/text_registry.h"
+#include "persist/salvage/salvage_file.h"
 #include "persist/store/block_check.h"
 
 #include <array>
@@ -28,12 +30,18 @@ constexpr int kBestPushSetting = 40; // BestPushN .. BestStepN are 40 .. 44
 constexpr int kPushAddsMoveSetting = 7;
 constexpr int kMaxLimit = 10000;
 
-// Opens DB read-write; `create` makes it when missing. The status is that of open().
+// The errno of the last failed open of a database file (for the message).
+int g_openError = 0;
+
+// Opens DB read-write; `create` makes it when missing. The status is that of open(), or -1
+// when the file cannot be opened (g_openError tells why).
 int openDatabase(const std::string& path, bool create, SolutionDatabase& db) {
     auto stream = std::make_unique<FileStream>();
     const std::uint32_t creation = create ? FileStream::kOpenAlways : FileStream::kOpenExisting;
-    if (!stream->open(path, FileStream::kReadWrite | creation))
+    if (!stream->open(path, FileStream::kReadWrite | creation)) {
+        g_openError = stream->lastError();
         return -1;
+    }
     if (!create && stream->size() == 0)
         return SolutionDatabase::kNotDatabase;
     if (create && stream->size() == 0)
@@ -45,7 +53,8 @@ bool reportOpen(int status, const std::string& path, std::ostream& err) {
     if (status == SolutionDatabase::kOpened)
         return true;
     if (status == -1)
-        err << "Can not open file <" << path << ">\n";
+        err << "Can not open file <" << path
+            << ">: " << describeFileFailure(fileFailureOf(g_openError), g_openError) << "\n";
     else
         err << "Not a version 3 solution database <" << path << "> (status " << status << ")\n";
     return false;
@@ -81,6 +90,13 @@ int runImport(const Args& args, std::ostream& out, std::ostream& err) {
     SolutionDatabase db;
     if (!reportOpen(openDatabase(args[0], true, db), args[0], err))
         return kCannotOpen;
+    // Writing into a damaged file could bury what is left of it: nothing is imported.
+    if (Status integrity = db.quickCheck(); !integrity) {
+        err << "The database <" << args[0] << "> is damaged (" << integrity.message()
+            << "): no solution was stored. Salvage it first: tekamora-cli db salvage " << args[0]
+            << " NEW\n";
+        return kNotStored;
+    }
     db.setPushAddsMove(db.getNumber(kPushAddsMoveSetting, 1) != 0);
     ImportOptions options;
     options.limits = storedLimits(db);
@@ -91,6 +107,12 @@ int runImport(const Args& args, std::ostream& out, std::ostream& err) {
         return kProblem;
     }
     (result.isComplete() ? out : err) << importResultText(result) << "\n";
+    if (!result.isComplete()) {
+        if (const int error = db.lastIoError(); error != 0)
+            err << "The database <" << args[0]
+                << "> could not be written: " << describeFileFailure(fileFailureOf(error), error)
+                << "\n";
+    }
     return result.isComplete() ? 0 : kNotStored;
 }
 
@@ -141,6 +163,22 @@ int runCheck(const Args& args, std::ostream& out, std::ostream& err) {
     return report.ok() ? 0 : kProblem;
 }
 
+// Salvages DAMAGED into NEW (which may be DAMAGED itself); the damaged file is kept beside NEW.
+int runSalvage(const Args& args, std::ostream& out, std::ostream& err) {
+    const SalvageOutcome outcome = salvageFile(args[0], args[1]);
+    if (!outcome.status) {
+        err << "salvage failed: " << outcome.status.message() << "\n";
+        const Status::Code code = outcome.status.code();
+        return code == Status::Code::NotFound || code == Status::Code::Invalid ? kCannotOpen
+                                                                               : kProblem;
+    }
+    out << describeSalvage(outcome.counts);
+    out << "check: ok, " << outcome.check.warnings().size() << " warnings\n";
+    out << "salvaged into <" << outcome.newPath << ">\n";
+    out << "damaged file kept as <" << outcome.keptAs << ">\n";
+    return 0;
+}
+
 bool parseLimit(const std::string& text, int& value) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -182,28 +220,36 @@ int runDb(const Args& args, std::ostream& out, std::ostream& err) {
         return runDump(rest, out, err);
     if (sub == "check" && rest.size() == 1)
         return runCheck(rest, out, err);
+    if (sub == "salvage" && rest.size() == 2)
+        return runSalvage(rest, out, err);
     if (sub == "limits" && rest.size() == 6)
         return runLimits(rest, out, err);
     err << "usage: tekamora-cli db import DB FILE | db dump DB | db check DB | "
-           "db limits DB P M I C S\n";
+           "db salvage DAMAGED NEW | db limits DB P M I C S\n";
     return kUsage;
 }
 
 } // namespace
 
 Command dbCommand() {
-    return {"db", "db import DB FILE | db dump DB | db check DB | db limits DB P M I C S",
+    return {"db",
+            "db import DB FILE | db dump DB | db check DB | db salvage DAMAGED NEW | "
+            "db limits DB P M I C S",
             "Player database. import: saves every solution of FILE that solves its level into "
             "DB (created when missing) under DB's keep limits, with the default saving rules "
             "(no single-box levels, boxes must equal targets), waiting for other processes "
             "saving into DB; prints each solution that does not solve its level and the "
             "import result; dump: every stored level with hash code, positions and solutions; "
             "check: walks every tree, record and block, prints errors and warnings, exit 0 "
-            "only when there is no error; limits: sets the keep limits for pushes, moves, "
+            "only when there is no error; salvage: reads every whole level and solution record "
+            "of the damaged database DAMAGED, replays each solution and stores those that solve "
+            "into a fresh database NEW (may be DAMAGED itself) under DAMAGED's keep limits and "
+            "settings, checks it, prints the counts and keeps DAMAGED unchanged beside NEW as "
+            "\"<name>.damaged-<time>\"; limits: sets the keep limits for pushes, moves, "
             "inlines, changes and steps (0 to 10000). Exit 1 for a FILE without levels or a "
             "damaged DB, 2 when DB or FILE cannot be opened, 3 when solutions could not be "
-            "stored (DB stayed locked by another process, or could not be written), 64 for bad "
-            "arguments.",
+            "stored (DB stayed locked by another process, could not be written: the cause is "
+            "named, or is damaged: import stores nothing then), 64 for bad arguments.",
             runDb};
 }
 

@@ -83,6 +83,16 @@ void SolutionDatabase::setLockWait(std::chrono::milliseconds limit) {
         m_parts->setLockWait(limit);
 }
 
+void SolutionDatabase::setDurable(bool on) {
+    m_durable = on;
+    if (m_parts)
+        m_parts->store.setDurable(on);
+}
+
+int SolutionDatabase::lastIoError() const {
+    return m_parts ? m_parts->store.lastIoError() : 0;
+}
+
 void SolutionDatabase::detach() {
     m_parts.reset();
     m_stream = nullptr;
@@ -150,6 +160,7 @@ int SolutionDatabase::attach(int upgrade) {
     }
     m_parts = std::make_unique<Parts>(stream);
     m_parts->setLockWait(m_lockWait);
+    m_parts->store.setDurable(m_durable);
     return kOpened;
 }
 
@@ -206,8 +217,9 @@ bool SolutionDatabase::loadSolutions(Level& levelIn, bool countOnly, const KeepL
 
 SaveResult SolutionDatabase::saveSolution(Level& levelIn, const KeepLimits& limits,
                                           Solution solution) {
-    if (!m_parts)
+    if (!m_parts || m_readOnly)
         return SaveResult::Failed;
+    m_parts->store.clearIoError();
     Level& level = *levelIn.origin();
     if (!isSquareGridLevel(level))
         return SaveResult::Ignored;
@@ -309,9 +321,13 @@ SaveResult SolutionDatabase::saveSolution(Level& levelIn, const KeepLimits& limi
                                                                 : SaveResult::Failed;
     fresh->recordPosition = *position;
     entries.push_back(*position);
+    // The new record reaches the disk before the index that lists it is committed (inside
+    // writeSolutionIndex), and the commit before the save is reported done.
     if (Status st = writeSolutionIndex(m_parts->store, m_parts->freeSpace, kept.indexPosition,
                                        entries, *index);
         !st)
+        return SaveResult::Failed;
+    if (!m_parts->store.sync())
         return SaveResult::Failed;
     for (std::uint32_t stale : released)
         m_parts->freeSpace.release(stale);
@@ -339,7 +355,7 @@ std::int32_t SolutionDatabase::getNumber(int number, std::int32_t defaultValue) 
 }
 
 bool SolutionDatabase::setNumber(int number, std::int32_t value) {
-    if (!m_parts)
+    if (!m_parts || m_readOnly)
         return false;
     TreeLockGuard lock(m_parts->numbers);
     if (!lock.held())
@@ -387,7 +403,7 @@ std::string SolutionDatabase::getText(int number, std::string_view defaultValue)
 }
 
 bool SolutionDatabase::setText(int number, std::string_view value) {
-    if (!m_parts)
+    if (!m_parts || m_readOnly)
         return false;
     TreeLockGuard lock(m_parts->texts);
     if (!lock.held())

@@ -140,6 +140,20 @@ public:
     void setLockWait(std::chrono::milliseconds limit);
     std::chrono::milliseconds lockWait() const { return m_lockWait; }
 
+    // Durable saves (on by default): a save syncs the file to disk before and after it commits
+    // the level's index, and a new level's record before the tree points at it, so that a save
+    // reported done survives a power cut. Tests and bulk builders may turn it off.
+    void setDurable(bool on);
+    bool durable() const { return m_durable; }
+
+    // A read-only database (a file opened for reading only) refuses saves (Failed) and settings
+    // writes (false) at once instead of waiting for locks it can never take.
+    void setReadOnly(bool on) { m_readOnly = on; }
+    bool readOnly() const { return m_readOnly; }
+    // The errno of the last failed read, write or sync of the file since the last save began
+    // (0 if none): why a save returned Failed, when it was not damage.
+    int lastIoError() const;
+
     // The ranking's pushAddsMove copy (taken from the settings when they are loaded).
     void setPushAddsMove(bool on) { m_pushAddsMove = on; }
     bool pushAddsMove() const { return m_pushAddsMove; }
@@ -169,6 +183,15 @@ public:
     // level of the player gone missing from the tree, an error.
     void check(CheckReport& report);
 
+    // The check run at open: the header and its tree states, the end of the file (a whole last
+    // block), the root of the free space, every node of the three trees, every text setting,
+    // and `sampleLevels` levels spread over the level tree with their index and solution
+    // records. Bounded by the size of the trees, not of the file: a file of 10,000 solutions
+    // takes a few milliseconds. Corrupt with what was found first; Ok says nothing about the
+    // records outside the sample (check() walks everything).
+    Status quickCheck(std::size_t sampleLevels = kQuickCheckSample);
+    static constexpr std::size_t kQuickCheckSample = 64;
+
     // ---- settings maps (OptionMaps) ----
     bool isNumberMapEmpty() override;
     bool isTextMapEmpty() override;
@@ -193,6 +216,8 @@ private:
     std::chrono::milliseconds m_lockWait;
     bool m_pushAddsMove = true;
     bool m_printHash = false;
+    bool m_durable = true;
+    bool m_readOnly = false;
 };
 
 } // namespace tek

@@ -63,6 +63,9 @@ Status writeSolutionIndex(BlockStore& store, FreeSpaceTree& freeSpace, std::uint
             return overflow.status();
         le::store32(main.data() + kIndexMainEntries * 4, *overflow);
     }
+    // Everything the new main block points at is on disk before the commit.
+    if (Status st = store.sync(); !st)
+        return st;
     if (Result<std::uint32_t> written = store.writeBlock(position, main, kRecordFlags); !written)
         return written.status();
     if (old.overflowPosition != 0)

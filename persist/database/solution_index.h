@@ -20,7 +20,9 @@
 // Writing order (no journal; a killed process must not lose an entry that was committed):
 //   (1) with six or more entries, the overflow entries go to a fresh block (a released block of
 //       exactly its size, or appended); the old overflow block is never rewritten in place,
-//   (2) the main block is rewritten in place with one write: this is the commit,
+//   (2) the main block is rewritten in place with one write: this is the commit; the blocks
+//       written before it (the caller's new solution record, the fresh overflow) are synced to
+//       disk first (BlockStore::sync), and the caller syncs again after it,
 //   (3) the old overflow block is released.
 // A kill before (2) leaves the old index whole (the fresh overflow leaks as unreached space);
 // a kill after (2) leaves the new one whole (the old overflow leaks until a check lists it).

@@ -174,6 +174,9 @@ Result<std::uint32_t> writeLevelRecord(BlockStore& store, FreeSpaceTree* freeSpa
         freeSpace->release(filler);
     if (!position)
         return position.status();
+    // The record must be on disk before a tree node that points at it.
+    if (Status st = store.sync(); !st)
+        return st;
     level.keptSolutions().link(record.serial, *position,
                                *position + BlockStore::blockSizeFor(payload.size()));
     return *position;

@@ -66,7 +66,13 @@ std::unique_ptr<Player> selectPlayer(std::string_view fileName, std::string_view
             convertIntoNewFile(*player, path, shownName);
     }
     if (!player->hasDatabase()) {
-        context.prompter.message(text(TextKey::CantOpenFile) + " <" + shownName + ">");
+        // The cause: why the file could not be opened or created; a file that opened but is
+        // no player file of a kind we read is damaged.
+        const FileFailure cause = player->openFailure() == FileFailure::None
+                                      ? FileFailure::Damaged
+                                      : player->openFailure();
+        context.prompter.message(text(TextKey::CantOpenFile) + " <" + shownName +
+                                 ">: " + describeFileFailure(cause, player->openError()));
         return nullptr;
     }
 

@@ -37,7 +37,9 @@ struct PlayerSelectionContext {
 // - an old file asks question 34 (No gives null): a version 2 file is upgraded in place, an
 //   old ".plr" file is converted into the ".SokoInfo" file of the same name (opened, or created
 //   when it cannot be opened), which becomes the player's file; the ".plr" file is only read;
-// - without a database at the end "Can not open file <name>" is shown and null returned.
+// - without a database at the end "Can not open file <name>: cause" is shown (the cause as
+//   describeFileFailure words it: damaged, read-only, folder missing, disk full, locked) and
+//   null returned.
 // On success "userFname" (relative to the application directory when inside it) and "user"
 // are written and the player list gets the entry at its front. An empty file name gives null
 // (choosing a file is the window's business). The current player is not touched.

@@ -81,8 +81,10 @@ void RecentList::load(const SettingsStore& store) {
     m_entries.clear();
     for (int i = 0; i < m_capacity; ++i) {
         std::string entry = store.readText("", valueName(i), "");
-        if (entry.empty())
-            break;
+        // A blank entry (no file named) is skipped; the entries after it are kept.
+        const std::string_view file = fileOf(entry);
+        if (file.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
         m_entries.push_back(std::move(entry));
     }
 }

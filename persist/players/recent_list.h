@@ -39,7 +39,8 @@ public:
     int capacity() const { return m_capacity; }
     const std::vector<std::string>& entries() const { return m_entries; }
 
-    // Reads the entries from the store; stops at the first absent or empty value.
+    // Reads the entries from the store, every slot up to the capacity; an absent or blank value
+    // (no file named) is skipped and the entries after it are kept.
     void load(const SettingsStore& store);
     // Writes every slot up to the capacity; a slot without entry deletes its value.
     void save(SettingsStore& store) const;

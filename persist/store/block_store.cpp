@@ -1,6 +1,8 @@
 // Checksummed blocks: encoding, verified reads, flag changes, header state and locked appends.
 #include "persist/store/block_store.h"
 
+#include "persist/files/file_stream.h"
+
 #include "persist/files/byte_lock.h"
 
 #include <algorithm>
@@ -126,11 +128,11 @@ bool BlockStore::parseHead(const std::uint8_t* bytes, std::size_t available, Blo
 
 Status BlockStore::readAt(std::uint64_t position, std::span<std::uint8_t> bytes) {
     if (m_stream.seek(static_cast<std::int64_t>(position)) != static_cast<std::int64_t>(position))
-        return ioError("seek", m_stream.lastError());
+        return ioFailure("seek");
     const std::size_t got = m_stream.read(bytes.data(), bytes.size());
     if (got != bytes.size()) {
         if (m_stream.status() == StreamStatus::Failed)
-            return ioError("read", m_stream.lastError());
+            return ioFailure("read");
         return Status::error(Status::Code::Corrupt,
                              "file ends inside bytes at " + std::to_string(position));
     }
@@ -139,16 +141,16 @@ Status BlockStore::readAt(std::uint64_t position, std::span<std::uint8_t> bytes)
 
 Status BlockStore::writeAt(std::uint64_t position, ByteSpan bytes) {
     if (m_stream.seek(static_cast<std::int64_t>(position)) != static_cast<std::int64_t>(position))
-        return ioError("seek", m_stream.lastError());
+        return ioFailure("seek");
     if (m_stream.write(bytes.data(), bytes.size()) != bytes.size())
-        return ioError("write", m_stream.lastError());
+        return ioFailure("write");
     return Status::ok();
 }
 
 Result<std::uint64_t> BlockStore::fileSize() {
     const std::int64_t size = m_stream.size();
     if (m_stream.status() == StreamStatus::Failed || size < 0)
-        return ioError("size", m_stream.lastError());
+        return ioFailure("size");
     return static_cast<std::uint64_t>(size);
 }
 
@@ -167,16 +169,29 @@ Result<std::uint32_t> BlockStore::writeBlock(std::uint32_t position, ByteSpan pa
     return size;
 }
 
+Status BlockStore::ioFailure(std::string_view what) {
+    m_lastIoError = m_stream.lastError();
+    return ioError(what, m_lastIoError);
+}
+
+Status BlockStore::sync() {
+    if (!m_durable)
+        return Status::ok();
+    if (m_stream.flush() || m_stream.status() != StreamStatus::Failed)
+        return Status::ok(); // synced, or a stream in memory with nothing to sync
+    return ioFailure("sync");
+}
+
 Result<Block> BlockStore::readBlock(std::uint32_t position, std::uint32_t sizeHint) {
     if (Status st = checkPosition(position); !st)
         return st;
     if (m_stream.seek(position) != static_cast<std::int64_t>(position))
-        return ioError("seek", m_stream.lastError());
+        return ioFailure("seek");
     // One read for the whole block when the hint is right; a small first read otherwise.
     std::vector<std::uint8_t> bytes(std::clamp<std::uint32_t>(sizeHint, kMinBlock, kSmallBlockMax));
     const std::size_t got = m_stream.read(bytes.data(), bytes.size());
     if (m_stream.status() == StreamStatus::Failed)
-        return ioError("read", m_stream.lastError());
+        return ioFailure("read");
     Block block;
     BlockInfo& info = block.info;
     info.position = position;
@@ -197,10 +212,10 @@ Result<Block> BlockStore::readBlock(std::uint32_t position, std::uint32_t sizeHi
         const std::size_t have = got;
         bytes.resize(info.size);
         if (m_stream.seek(position + have) != static_cast<std::int64_t>(position + have))
-            return ioError("seek", m_stream.lastError());
+            return ioFailure("seek");
         const std::size_t more = m_stream.read(bytes.data() + have, info.size - have);
         if (m_stream.status() == StreamStatus::Failed)
-            return ioError("read", m_stream.lastError());
+            return ioFailure("read");
         if (more != info.size - have)
             return corruptBlock(position, "block runs past the end of the file");
     }
@@ -222,10 +237,10 @@ Result<BlockInfo> BlockStore::readHead(std::uint32_t position, std::span<std::ui
         return Status::error(Status::Code::Invalid, "too many bytes after a head");
     std::uint8_t bytes[kMinBlock];
     if (m_stream.seek(position) != static_cast<std::int64_t>(position))
-        return ioError("seek", m_stream.lastError());
+        return ioFailure("seek");
     const std::size_t got = m_stream.read(bytes, kMinBlock);
     if (m_stream.status() == StreamStatus::Failed)
-        return ioError("read", m_stream.lastError());
+        return ioFailure("read");
     if (got < kMinBlock)
         return corruptBlock(position, "past the end of the file");
     BlockInfo info;
@@ -325,11 +340,22 @@ Result<std::uint32_t> BlockStore::append(std::span<const PendingBlock> blocks,
     const std::uint64_t gap = needsFiller ? kAppendPage - inPage : 0;
     if (position + gap + total > UINT32_MAX)
         return Status::error(Status::Code::Invalid, "file would exceed 4 GB");
+    // A write cut short (a full disk, the file size limit) leaves part of a block at the end;
+    // the file is cut back to where it ended so that its chain of blocks stays whole.
+    const auto cutBack = [this, &end, filler](Status failure) {
+        if (auto* file = dynamic_cast<FileStream*>(&m_stream);
+            file != nullptr &&
+            file->seek(static_cast<std::int64_t>(*end)) == static_cast<std::int64_t>(*end))
+            file->truncate();
+        if (filler)
+            *filler = 0;
+        return failure;
+    };
     if (needsFiller) {
         const std::vector<std::uint8_t> zeros(gap - 8, 0);
         Result<std::uint32_t> written = writeBlock(static_cast<std::uint32_t>(position), zeros, 0);
         if (!written)
-            return written.status();
+            return cutBack(written.status());
         if (filler)
             *filler = static_cast<std::uint32_t>(position);
         position += gap;
@@ -339,7 +365,7 @@ Result<std::uint32_t> BlockStore::append(std::span<const PendingBlock> blocks,
     for (const PendingBlock& block : blocks)
         encodeBlock(block.payload, block.flags, bytes);
     if (Status st = writeAt(position, bytes); !st)
-        return st;
+        return cutBack(st);
     return static_cast<std::uint32_t>(position);
 }
 

@@ -154,7 +154,22 @@ public:
     Status writeAt(std::uint64_t position, ByteSpan bytes);
     Result<std::uint64_t> fileSize();
 
+    // Durable writes: when on (the default), sync() asks the disk to keep what was written so
+    // far (fsync of a file; streams in memory have nothing to keep). The owners call it where
+    // their crash-safe order of writes needs it, before and after a commit.
+    void setDurable(bool on) { m_durable = on; }
+    bool durable() const { return m_durable; }
+    // Io (with the errno) when a file could not be synced; Ok when durable writes are off or
+    // the stream is not a file.
+    Status sync();
+
+    // The errno of the last read, write, seek or sync of this store that failed (0 if none
+    // failed since clearIoError()): tells a full disk from a read-only file after a failure.
+    int lastIoError() const { return m_lastIoError; }
+    void clearIoError() { m_lastIoError = 0; }
+
 private:
+    Status ioFailure(std::string_view what);
     Status checkPosition(std::uint32_t position);
     static bool parseHead(const std::uint8_t* bytes, std::size_t available, BlockInfo& info);
     bool lockAppend();
@@ -164,6 +179,8 @@ private:
     std::uint32_t m_firstBlock;
     std::int64_t m_appendLockByte;
     std::chrono::milliseconds m_lockWait;
+    bool m_durable = true;
+    int m_lastIoError = 0;
 };
 
 // Little-endian helpers for the fixed-width fields of the block formats.

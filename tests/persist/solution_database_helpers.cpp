@@ -62,6 +62,9 @@ int openDatabase(SolutionDatabase& db, const std::string& path) {
     auto stream = std::make_unique<FileStream>();
     if (!stream->open(path, FileStream::kReadWrite | FileStream::kOpenAlways))
         return -100;
+    // The tests build their files with many saves; syncing each to disk only slows them. The
+    // order of syncs is tested on its own (solution_database_durable_test.cpp).
+    db.setDurable(false);
     return db.open(std::move(stream), SolutionDatabase::kNoUpgrade);
 }
 

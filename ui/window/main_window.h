@@ -23,6 +23,9 @@
 #include "ui/menu/file_commands.h"
 #include "ui/menu/native_system_menu.h"
 #include "ui/menu/system_menu.h"
+#include "ui/players/damage_question_box.h"
+#include "ui/players/player_file_care.h"
+#include "ui/players/player_file_host.h"
 #include "ui/render/board_view.h"
 #include "ui/window/app_locations.h"
 #include "ui/window/control_layout.h"
@@ -65,7 +68,7 @@ struct WindowSetup {
     AppLocations locations; // empty folders: detected from the running executable
 };
 
-class MainWindow : public QWidget, public MouseHost, public SystemMenuHost {
+class MainWindow : public QWidget, public MouseHost, public SystemMenuHost, public PlayerFileHost {
     Q_OBJECT
 public:
     // Builds the controls; nothing is read until start().
@@ -192,6 +195,9 @@ public:
     void showLevelAgain(int selection, std::optional<bool> autoShrink) override;
     bool canReplay() override;
     std::string replayMoves(int selection) override;
+    // ---- PlayerFileHost (ui/window/main_window_lists.cpp) ----
+    Prompter& playerPrompter() override { return *m_prompter; }
+    void chooseAnotherPlayer() override;
     // ---- MouseHost ----
     void setNonPushableMarksShown(bool shown) override;
     void showNextLevel() override;
@@ -390,6 +396,9 @@ private:
     // A short note in the status line's solution field (what a copy or paste did), shown for a
     // few seconds; then the field shows the solutions again (ui/window/main_window_menu.cpp).
     void showNotice(const std::string& notice);
+    // A damaged, read-only or missing player file, and solved games it could not take.
+    DamageQuestionBox m_damageQuestion{this};
+    PlayerFileCare m_playerFileCare{*this, m_damageQuestion, runSalvageWithProgress};
 };
 
 } // namespace tek

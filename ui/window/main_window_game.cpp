@@ -204,6 +204,8 @@ void MainWindow::levelSolved() {
             updateSolutionField(-1);
             saveSolvedGame(PendingSave{m_collection, &origin, std::move(played), {}, false});
         }
+    } else if (!history.empty() && m_level && !(m_player && m_player->hasDatabase())) {
+        m_playerFileCare.tellNothingKept();
     }
     updateSolutionField(-1);
     updateCounters();
@@ -223,13 +225,11 @@ void MainWindow::saveSolvedGame(PendingSave save) {
 }
 
 SaveResult MainWindow::trySave(PendingSave& save) {
-    const SaveResult result =
-        m_player->saveSolution(*save.level, save.moves, m_settings.no1BoxSave != 0,
-                               m_settings.noIncorrectSave != 0, *m_prompter);
-    if (result == SaveResult::Failed)
-        m_prompter->message("The solution could not be stored in the player's file <" +
-                            m_player->fileName() + ">.");
-    return result;
+    const KeptGame kept =
+        keepSolvedGame(*m_player, *save.level, save.moves, m_settings.no1BoxSave != 0,
+                       m_settings.noIncorrectSave != 0, *m_prompter);
+    m_playerFileCare.tellKept(kept, m_player->fileName());
+    return kept.result;
 }
 
 void MainWindow::retryPendingSaves() {
@@ -263,8 +263,15 @@ void MainWindow::flushPendingSaves() {
         database->setLockWait(std::chrono::seconds(3));
     int lost = 0;
     for (PendingSave& save : m_pendingSaves) {
-        if (!m_player || isRetryable(trySave(save)))
+        if (m_player && isRetryable(trySave(save))) {
+            // The lock stayed held: the game goes to the pending file beside the database.
+            const KeptGame kept = keepPending(*m_player, *save.level, save.moves, *m_prompter);
+            m_playerFileCare.tellKept(kept, m_player->fileName());
+            if (!kept.pending)
+                ++lost;
+        } else if (!m_player) {
             ++lost;
+        }
     }
     m_pendingSaves.clear();
     m_saveRetryTimer.stop();

@@ -84,6 +84,7 @@ void MainWindow::playerChosen(int index) {
                                 context);
         }
     }
+    m_playerFileCare.checkOpened(next);
     if (next)
         makePlayerCurrentNow(std::move(next));
     m_fillingLists = true;
@@ -93,6 +94,10 @@ void MainWindow::playerChosen(int index) {
     m_playerList.setCurrentIndex(m_player && m_recentPlayers.size() > 0 ? 0 : -1);
     m_fillingLists = false;
     m_strip.setFocus();
+}
+
+void MainWindow::chooseAnotherPlayer() {
+    QTimer::singleShot(0, this, [this] { playerChosen(m_recentPlayers.size()); });
 }
 
 // The new player replaces the old one; the options are loaded from its database, the kept

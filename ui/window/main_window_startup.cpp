@@ -139,6 +139,7 @@ void MainWindow::openStartUpPlayer() {
     PlayerSelectionContext context{m_settings, *m_prompter, *m_store, m_recentPlayers,
                                    m_locations.dataDir};
     std::unique_ptr<Player> player = selectStartUpPlayer(m_values, context);
+    m_playerFileCare.checkOpened(player);
     const bool opened = player != nullptr;
     m_player = std::move(player);
     // One load: the skin number is read last with the same view of the player's maps.

@@ -153,7 +153,7 @@ TEST_F(PlayerSelectionTest, Version2FileIsUpgradedInPlaceAfterQuestion34) {
     EXPECT_EQ(fileBytes(m_dir.file("frank.SokoInfo"))[4], 3);
 }
 
-// Files that are no usable player file are reported with "Can not open file <name>" and
+// Files that are no usable player file are reported with "Can not open file <name>: cause" and
 // nothing is created or stored.
 TEST_F(PlayerSelectionTest, UnusableFilesAreReported) {
     const std::vector<OldLevelSource> sources = oldSources(originalLevels(1));
@@ -168,18 +168,19 @@ TEST_F(PlayerSelectionTest, UnusableFilesAreReported) {
     struct Case {
         std::string name;
         std::size_t questions;
+        std::string cause;
     } cases[] = {
-        {"hex.plr", 0},
-        {"zero.plr", 0},
-        {"empty.SokoInfo", 0},
-        {"text.SokoInfo", 0},
-        {"no/such/dir.SokoInfo", 1}, // question 33, then the creation fails
+        {"hex.plr", 0, "damaged"},
+        {"zero.plr", 0, "damaged"},
+        {"empty.SokoInfo", 0, "damaged"},
+        {"text.SokoInfo", 0, "damaged"},
+        {"no/such/dir.SokoInfo", 1, "folder missing"}, // question 33, then the creation fails
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(select(c.name, "X")) << c.name;
         EXPECT_EQ(m_prompter.questions().size(), c.questions) << c.name;
         EXPECT_EQ(m_prompter.messages(),
-                  std::vector<std::string>{"Can not open file <" + c.name + ">"})
+                  std::vector<std::string>{"Can not open file <" + c.name + ">: " + c.cause})
             << c.name;
     }
     EXPECT_FALSE(fs::exists(m_dir.file("hex.SokoInfo")));

@@ -3,12 +3,15 @@
 #include "persist/players/player.h"
 
 #include "core/prompter.h"
+#include "persist/files/file_stream.h"
 #include "tests/persist/player_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -190,6 +193,65 @@ TEST_F(PlayerTest, KeepLimitsFollowTheSettings) {
     m_settings.bestStepN = 6;
     const std::array<int, kMetricCount> expected = {2, 3, 4, 5, 6};
     EXPECT_EQ(player.keepLimits().best, expected);
+}
+
+} // namespace
+
+namespace {
+
+// Every file that cannot be opened as a player's database says why.
+TEST(PlayerOpenFailure, EveryFailureNamesItsCause) {
+    TempDir dir;
+    const std::string held = dir.file("held.SokoInfo");
+    {
+        Settings settings;
+        Player maker(settings);
+        maker.createFile(held, 1);
+        ASSERT_TRUE(maker.hasDatabase());
+    }
+    std::ofstream(dir.file("empty.SokoInfo"), std::ios::binary);
+    std::ofstream(dir.file("short.SokoInfo"), std::ios::binary) << std::string(20, 'K');
+    std::ofstream(dir.file("word.SokoInfo"), std::ios::binary) << std::string(300, 'x');
+    FileStream holder; // another program holding the file exclusively
+    ASSERT_TRUE(holder.open(held, FileStream::kOpenExisting | FileStream::kReadWrite |
+                                      FileStream::kShareNone));
+    struct Case {
+        std::string file;
+        int status;
+        FileFailure cause;
+    };
+    const std::vector<Case> cases = {
+        {"gone/Ann.SokoInfo", Player::kCannotOpen, FileFailure::FolderMissing},
+        {"held.SokoInfo", Player::kCannotOpen, FileFailure::Locked},
+        {"empty.SokoInfo", Player::kEmptyFile, FileFailure::Damaged},
+        {"short.SokoInfo", SolutionDatabase::kHeaderUnreadable, FileFailure::Damaged},
+        {"word.SokoInfo", SolutionDatabase::kNotDatabase, FileFailure::Damaged},
+    };
+    for (const Case& c : cases) {
+        Settings settings;
+        Player player(settings);
+        EXPECT_EQ(player.openFile(dir.file(c.file), SolutionDatabase::kNoUpgrade), c.status)
+            << c.file;
+        EXPECT_EQ(player.openFailure(), c.cause) << c.file;
+        EXPECT_FALSE(player.hasDatabase()) << c.file;
+    }
+    // A damaged file that opens is flagged by its quick check; a sound one is not.
+    holder.close();
+    std::vector<char> bytes;
+    {
+        std::ifstream in(held, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    Settings settings;
+    Player sound(settings);
+    ASSERT_EQ(sound.openFile(held, SolutionDatabase::kNoUpgrade), SolutionDatabase::kOpened);
+    EXPECT_TRUE(sound.integrity());
+    bytes[80] = 0x17; // the level tree's root: inside the header, not a block
+    std::ofstream(held, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    Player damaged(settings);
+    ASSERT_EQ(damaged.openFile(held, SolutionDatabase::kNoUpgrade), SolutionDatabase::kOpened);
+    EXPECT_EQ(damaged.integrity().code(), Status::Code::Corrupt);
 }
 
 } // namespace

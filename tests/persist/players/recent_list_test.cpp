@@ -77,6 +77,19 @@ TEST(RecentList, SaveAndLoadRoundTripAndEmptySlotsDeleteTheirValues) {
     EXPECT_EQ(again.entries(), (std::vector<std::string>{"one;one.SokoInfo"}));
 }
 
+TEST(RecentList, BlankEntriesAreSkippedAndTheRestKept) {
+    tek::MemorySettingsStore store;
+    store.writeText("", "collection_00", "A;1;a.xsb");
+    store.writeText("", "collection_01", "");
+    store.writeText("", "collection_02", "B;2;b.xsb");
+    store.writeText("", "collection_03", "  ");
+    store.writeText("", "collection_04", "Title only;3; ");
+    store.writeText("", "collection_06", "C;c.xsb"); // after an absent slot
+    RecentList list(10, "collection_%02d");
+    list.load(store);
+    EXPECT_EQ(list.entries(), (std::vector<std::string>{"A;1;a.xsb", "B;2;b.xsb", "C;c.xsb"}));
+}
+
 } // namespace
 
 namespace {

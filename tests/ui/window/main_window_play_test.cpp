@@ -266,6 +266,10 @@ private slots:
         QCOMPARE(window->pendingSaveCount(), 0);
         QCOMPARE(world.prompter.messages().size(), std::size_t{1});
         QVERIFY(world.prompter.messages().front().find("could not be stored") != std::string::npos);
+        // It is not lost: it waits in the pending file beside the player's file.
+        QVERIFY(world.prompter.messages().front().find(playerFile + ".pending") !=
+                std::string::npos);
+        QVERIFY(QFile::exists(QString::fromStdString(playerFile + ".pending")));
     }
 
     void countersAddPushesToMovesOnlyWithTheOption_data() {
