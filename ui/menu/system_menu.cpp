@@ -50,6 +50,9 @@ std::vector<SystemMenuItem> systemMenuItems(const TextRegistry& registry,
         else
             items.push_back({entry.command, registry.text(entry.key)});
     }
+    items.push_back({});
+    items.push_back({kCommandLevelBrowser, std::string(kLevelBrowserItemText)});
+    items.push_back({kCommandHelp, std::string(kHelpItemText)});
     const std::vector<LanguageTable>& languages = registry.languages();
     if (!languages.empty()) {
         items.push_back({});
@@ -114,6 +117,12 @@ bool SystemMenu::onSystemCommand(int command) {
     switch (command) {
     case kCommandAbout:
         m_host.showAbout();
+        return true;
+    case kCommandLevelBrowser:
+        m_host.showLevelBrowser();
+        return true;
+    case kCommandHelp:
+        m_host.showHelp();
         return true;
     case kCommandOptions:
         m_host.showOptions();

@@ -26,6 +26,8 @@ struct Settings;
 // Command identifiers. They are multiples of 16: on Windows the system uses the low four bits of
 // a system command itself, so the handler compares identifiers with those bits cleared.
 inline constexpr int kCommandAbout = 16;
+inline constexpr int kCommandLevelBrowser = 32;
+inline constexpr int kCommandHelp = 64;
 inline constexpr int kCommandOptions = 48;
 inline constexpr int kCommandUninstall = 80;
 inline constexpr int kCommandPushPathOptimize = 96;
@@ -40,6 +42,10 @@ inline constexpr int kCommandSwallowed = 224; // no item carries it; it does not
 inline constexpr int kCommandPreservedSolutions = 240;
 inline constexpr int kCommandFirstLanguage = 256; // language i is 256 + 16 * i
 
+// The texts of the level browser's and the help window's items.
+inline constexpr std::string_view kLevelBrowserItemText = "Level &browser...\tCtrl+B";
+inline constexpr std::string_view kHelpItemText = "&Help\tF1";
+
 // The About item's text when the menu is built, unless a language supplies one.
 inline constexpr std::string_view kAboutItemText = "&About Tekamora...";
 
@@ -51,7 +57,8 @@ struct SystemMenuItem {
 
 // The items in menu order: a separator and Uninstall; a separator, Options, Push path optimize,
 // preserved solutions, Stay on top; a separator, Import, Export all solutions, levels only,
-// solved levels, unsolved levels, the whole collection; with languages, a separator and one item
+// solved levels, unsolved levels, the whole collection; a separator, the level browser and
+// help; with languages, a separator and one item
 // per language (its local name); with a non-empty `aboutText`, a separator and About. Texts come
 // from `registry` with the built-in defaults; About's default is `aboutText`.
 std::vector<SystemMenuItem> systemMenuItems(const TextRegistry& registry,
@@ -80,6 +87,9 @@ public:
     // in every case its other texts (counters, solution field, level count, list entries,
     // title) are refreshed.
     virtual void refreshLanguageTexts(bool changed) = 0;
+    // The level browser (Ctrl+B) and the help window (F1).
+    virtual void showLevelBrowser() {}
+    virtual void showHelp() {}
 };
 
 class SystemMenu : public QObject {
