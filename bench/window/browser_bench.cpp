@@ -8,6 +8,7 @@
 #include "ui/browser/level_browser.h"
 
 #include <QApplication>
+#include <QPixmap>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
@@ -42,6 +43,13 @@ std::shared_ptr<tek::Collection>& boxoban() {
     return collection;
 }
 
+// Lays the items out and paints the browser as the screen would show it.
+void paint(tek::LevelBrowser& browser) {
+    browser.view().doItemsLayout();
+    const QPixmap shot = browser.grab();
+    benchmark::DoNotOptimize(shot.cacheKey());
+}
+
 bool ready(benchmark::State& state) {
     if (!boxoban() || boxoban()->slotCount() < 10000) {
         state.SkipWithError("needs ../shared/levels/perf/boxoban_10k.txt");
@@ -61,7 +69,7 @@ void BM_OpenBrowser(benchmark::State& state) {
     for (auto _ : state) {
         tek::LevelBrowser browser(host);
         browser.show();
-        browser.view().viewport()->repaint();
+        paint(browser);
         drawn = browser.model().picturesDrawn();
         browser.hide();
     }
@@ -78,13 +86,14 @@ void BM_ScrollPage(benchmark::State& state) {
     host.limit = 10000;
     tek::LevelBrowser browser(host);
     browser.show();
+    paint(browser);
     QScrollBar* bar = browser.view().verticalScrollBar();
     for (auto _ : state) {
         int next = bar->value() + bar->pageStep();
         if (next >= bar->maximum())
             next = 0;
         bar->setValue(next);
-        browser.view().viewport()->repaint();
+        paint(browser);
     }
     state.counters["pictures"] = browser.model().picturesDrawn();
 }
@@ -99,11 +108,12 @@ void BM_FilterByTitle(benchmark::State& state) {
     host.limit = 10000;
     tek::LevelBrowser browser(host);
     browser.show();
+    paint(browser);
     for (auto _ : state) {
         browser.setFilterText(QStringLiteral("99"));
-        browser.view().viewport()->repaint();
+        paint(browser);
         browser.setFilterText(QString());
-        browser.view().viewport()->repaint();
+        paint(browser);
     }
 }
 BENCHMARK(BM_FilterByTitle)->Unit(benchmark::kMillisecond);

@@ -23,7 +23,11 @@ LevelSummary WindowBrowserHost::browserSummary(int index) {
     Level* level = browserLevel(index);
     if (level == nullptr)
         return summary;
-    summary.inProgress = !m_window.gameKeeper().keptGame(*level, 0).empty();
+    const Level* shown = m_window.currentLevel();
+    const bool onScreen = shown != nullptr && level == shown->origin();
+    // The level on screen is kept only when it is left: its own game tells.
+    summary.inProgress = onScreen ? !m_window.shownGame().empty() && !m_window.shownGameSolved()
+                                  : !m_window.gameKeeper().keptGame(*level, 0).empty();
     Player* player = m_window.player();
     if (player == nullptr || !player->hasDatabase() || level->boxCount() == 0)
         return summary;
@@ -33,8 +37,7 @@ LevelSummary WindowBrowserHost::browserSummary(int index) {
         summary.bestPushes = kept.ranked[kMetricPushes].front()->solution.pushes();
     if (!kept.ranked[kMetricMoves].empty())
         summary.bestMoves = kept.ranked[kMetricMoves].front()->solution.moves();
-    const Level* shown = m_window.currentLevel();
-    if (shown == nullptr || level != shown->origin())
+    if (!onScreen)
         level->keptSolutions().clearLists();
     return summary;
 }

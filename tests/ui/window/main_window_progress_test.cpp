@@ -11,11 +11,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 
@@ -186,6 +188,26 @@ private slots:
         QVERIFY(store.load().empty());
         QCOMPARE(store.games().size(), std::size_t{1});
         QCOMPARE(store.games().begin()->second.history.size(), std::size_t{3});
+    }
+
+    void theSolutionFieldSpellsOutItsNumbers() {
+        World world;
+        std::unique_ptr<MainWindow> window = world.start();
+        play(*window, kLevel1Solution);
+        QCOMPARE(window->session().mode(), GameMode::solved);
+        key(*window, Qt::Key_Right, Qt::ControlModifier);
+        key(*window, Qt::Key_Left, Qt::ControlModifier); // registered on the idle tick
+        const std::string solution = kLevel1Solution;
+        const auto pushes = std::count_if(solution.begin(), solution.end(),
+                                          [](char c) { return std::isupper(c) != 0; });
+        const auto walks = static_cast<std::ptrdiff_t>(solution.size()) - pushes;
+        auto* field = qobject_cast<QLabel*>(window->control(control::kSolutionText));
+        QVERIFY(field != nullptr && field->isVisibleTo(window.get()));
+        const QString expected = QStringLiteral("pushes %1, moves %2, in-line pushes ")
+                                     .arg(pushes)
+                                     .arg(walks); // the kept moves leave the pushes out
+        QVERIFY2(field->toolTip().startsWith(expected), qPrintable(field->toolTip()));
+        QVERIFY(field->text().startsWith(QStringLiteral(" %1, %2,").arg(pushes).arg(walks)));
     }
 
     void ctrlBOpensTheBrowserAndItOpensALevel() {
