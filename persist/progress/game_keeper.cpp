@@ -12,12 +12,15 @@ ProgressStore* GameKeeper::currentStore() {
         m_playerFile.clear();
         return nullptr;
     }
-    if (m_store && file == m_playerFile)
-        return m_store.get();
-    m_playerFile = file;
-    m_toldSaveFailure = false;
-    m_store = std::make_unique<ProgressStore>(progressFileFor(file));
-    const std::vector<std::string> warnings = m_store->load();
+    std::vector<std::string> warnings;
+    if (m_store && file == m_playerFile) {
+        warnings = m_store->refresh(); // another copy of the game may have written it
+    } else {
+        m_playerFile = file;
+        m_toldSaveFailure = false;
+        m_store = std::make_unique<ProgressStore>(progressFileFor(file));
+        warnings = m_store->load();
+    }
     if (!warnings.empty()) {
         std::string text = warnings.front();
         if (warnings.size() > 1)

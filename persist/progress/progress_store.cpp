@@ -50,13 +50,34 @@ ReadOutcome readWholeFile(const std::string& path, std::string& text, std::strin
 
 } // namespace
 
+namespace {
+
+// The file's identity and version as far as stat() tells; all 0 when it is missing.
+template <typename Stamp> Stamp stampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(info.st_ino), static_cast<std::int64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+} // namespace
+
 std::string progressFileFor(const std::string& databaseFile) {
     return databaseFile + ".progress";
+}
+
+std::vector<std::string> ProgressStore::refresh() {
+    if (hasChanges() || stampOf<Stamp>(m_path) == m_stamp)
+        return {};
+    return load();
 }
 
 std::vector<std::string> ProgressStore::load() {
     m_games.clear();
     m_changes.clear();
+    m_stamp = stampOf<Stamp>(m_path);
     std::string text;
     std::string why;
     switch (readWholeFile(m_path, text, why)) {
@@ -136,6 +157,7 @@ bool ProgressStore::save(std::string& error) {
         error = "<" + m_path + "> cannot be written";
         return false;
     }
+    m_stamp = stampOf<Stamp>(m_path);
     lockFile.unlockRange(0, 1);
     m_games = std::move(merged);
     m_changes.clear();

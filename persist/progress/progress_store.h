@@ -4,6 +4,7 @@
 #include "persist/progress/progress_file.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     // progress file; such a file is never overwritten).
     std::vector<std::string> load();
 
+    // Loads the file again when another process replaced it since this store last read or
+    // wrote it, unless changes wait for save(). Returns the warnings of load().
+    std::vector<std::string> refresh();
+
     // The game kept for `key`, or null.
     const KeptGame* find(const ProgressKey& key) const;
     // Keeps `game` for `key` (an empty game removes the level's entry). A game that cannot be
@@ -51,6 +56,14 @@ private:
     std::string m_path;
     ProgressMap m_games;
     ProgressMap m_changes; // an empty game: the level's entry is removed
+    // The file as last read or written: inode, size and modification time (0 when missing).
+    struct Stamp {
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modified = 0; // nanoseconds
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    Stamp m_stamp;
     std::chrono::milliseconds m_lockWait{3000};
 };
 

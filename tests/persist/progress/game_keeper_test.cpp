@@ -162,6 +162,19 @@ TEST_F(GameKeeperTest, EachPlayerHasItsOwnGamesAndNoPlayerKeepsNothing) {
     EXPECT_TRUE(keeper.enterLevel(true));
 }
 
+TEST_F(GameKeeperTest, AGameAnotherCopyLeftIsFoundOnComingBack) {
+    EXPECT_FALSE(keeper.enterLevel(true)); // the file is read now
+    FakeHost other;
+    other.playerFile = host.playerFile;
+    other.level = levelFromLines(kBoard);
+    other.game = {"rR", ""};
+    GameKeeper otherKeeper(other);
+    otherKeeper.leaveLevel();
+    EXPECT_TRUE(keeper.enterLevel(true));
+    ASSERT_EQ(host.played.size(), 1u);
+    EXPECT_EQ(host.played[0].history, "rR");
+}
+
 TEST_F(GameKeeperTest, DamagedFileIsReportedOnceAndItsGoodGamesStay) {
     host.game = {"lU", ""};
     keeper.leaveLevel();

@@ -142,6 +142,32 @@ TEST(ProgressStore, LastWriterWinsPerLevelAndNothingElseIsLost) {
     EXPECT_EQ(check.find(kThird)->history, "uu");
 }
 
+TEST(ProgressStore, RefreshSeesAnotherWritersGamesButKeepsUnsavedChanges) {
+    TempDir dir;
+    const std::string path = dir.file("p.progress");
+    ProgressStore reader(path);
+    ProgressStore writer(path);
+    reader.load();
+    writer.load();
+    EXPECT_TRUE(reader.refresh().empty()); // nothing changed
+    writer.put(kFirst, {"l", ""});
+    saved(writer);
+    reader.refresh();
+    ASSERT_NE(reader.find(kFirst), nullptr);
+
+    reader.put(kSecond, {"r", ""}); // waits for a save: a refresh must not drop it
+    writer.put(kThird, {"u", ""});
+    saved(writer);
+    reader.refresh();
+    EXPECT_NE(reader.find(kSecond), nullptr);
+    saved(reader); // the merge brings the third level in
+    EXPECT_NE(reader.find(kThird), nullptr);
+
+    writeBytes(path, std::string(kProgressHeader) + "\nbroken\n");
+    EXPECT_EQ(reader.refresh().size(), 1u);
+    EXPECT_TRUE(reader.games().empty());
+}
+
 // Two processes saving different levels at the same time: every save of both survives.
 TEST(ProgressStore, TwoProcessesSavingAtOnceLoseNothing) {
     TempDir dir;

@@ -71,6 +71,23 @@ private slots:
         QCOMPARE(findRow(sections, "key.redo")->keys, std::string("Space")); // keys stay
     }
 
+    void theBundledHelpFilesReadWithoutWarnings() {
+        QFile file(QStringLiteral(TEKAMORA_RESOURCES_DIR "/TekamoraHelp_German.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const HelpTextRead read = readHelpText(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        QCOMPARE(read.warnings, std::vector<std::string>{});
+        std::set<std::string> translated;
+        for (const auto& [id, text] : read.texts)
+            translated.insert(id);
+        for (const HelpSection& section : builtInHelp()) { // every text has its translation
+            QVERIFY2(translated.count(section.id) == 1, section.id.c_str());
+            for (const HelpRow& row : section.rows)
+                QVERIFY2(translated.count(row.id) == 1, row.id.c_str());
+        }
+    }
+
     void helpFileNamesFollowTheLanguageFiles() {
         const std::pair<const char*, const char*> cases[] = {
             {"TekamoraLng_German.i18n", "TekamoraHelp_German.txt"},

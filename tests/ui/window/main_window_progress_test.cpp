@@ -6,6 +6,8 @@
 #include "persist/progress/progress_store.h"
 #include "ui/browser/level_browser.h"
 #include "ui/help/help_window.h"
+#include "ui/language/language_apply.h"
+#include "ui/platform/qt_text.h"
 #include "ui/window/control_layout.h"
 #include "ui/window/main_window.h"
 
@@ -231,6 +233,23 @@ private slots:
         key(*window, Qt::Key_B, Qt::ControlModifier);
         QVERIFY(seen);
         QCOMPARE(window->levelFieldNumber(), 3);
+    }
+
+    void theODialogSaysWhereTheMenuOpensOnThisSystem() {
+        World world;
+        std::unique_ptr<MainWindow> window = world.start();
+        QString note;
+        onNextDialog([&note](QDialog& dialog) {
+            if (auto* label = qobject_cast<QLabel*>(findControl(&dialog, 1065)))
+                note = label->text();
+            dialog.reject();
+        });
+        QTest::mouseClick(window->control(control::kTransformButton), Qt::LeftButton);
+        QCOMPARE(note, toQString(menuAccessNote()));
+#ifndef _WIN32
+        QVERIFY(note.contains(QStringLiteral("F10")));
+        QVERIFY(!note.contains(QStringLiteral("top left corner")));
+#endif
     }
 
     void f1ShowsTheKeysAndTheMenu() {
