@@ -36,6 +36,8 @@ constexpr KeyedCommand kKeyedCommands[] = {
     {kCommandExportSolvedLevels, TextKey::menuExportSolvedLevels},
     {kCommandExportUnsolvedLevels, TextKey::menuExportNonSolvedLevels},
     {kCommandExportCollection, TextKey::menuExportCollection},
+    {0, TextKey::OK},
+    {kCommandNextMismatch, TextKey::menuNextMismatch},
 };
 
 } // namespace
@@ -50,7 +52,6 @@ std::vector<SystemMenuItem> systemMenuItems(const TextRegistry& registry,
         else
             items.push_back({entry.command, registry.text(entry.key)});
     }
-    items.push_back({});
     items.push_back({kCommandLevelBrowser, std::string(kLevelBrowserItemText)});
     items.push_back({kCommandHelp, std::string(kHelpItemText)});
     const std::vector<LanguageTable>& languages = registry.languages();
@@ -87,7 +88,7 @@ void SystemMenu::build(std::string_view aboutText) {
         action->setData(item.command);
         if (item.command == kCommandStayOnTop)
             action->setCheckable(true);
-        if (item.command >= kCommandFirstLanguage) {
+        if (isLanguageCommand(item.command)) {
             action->setCheckable(true);
             m_languages->addAction(action);
         }
@@ -158,6 +159,9 @@ bool SystemMenu::onSystemCommand(int command) {
         return true;
     case kCommandPreservedSolutions:
         m_host.showPreservedSolutions();
+        return true;
+    case kCommandNextMismatch:
+        m_host.stepToMismatchLevel();
         return true;
     default:
         break;

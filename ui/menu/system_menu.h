@@ -26,8 +26,6 @@ struct Settings;
 // Command identifiers. They are multiples of 16: on Windows the system uses the low four bits of
 // a system command itself, so the handler compares identifiers with those bits cleared.
 inline constexpr int kCommandAbout = 16;
-inline constexpr int kCommandLevelBrowser = 32;
-inline constexpr int kCommandHelp = 64;
 inline constexpr int kCommandOptions = 48;
 inline constexpr int kCommandUninstall = 80;
 inline constexpr int kCommandPushPathOptimize = 96;
@@ -40,7 +38,16 @@ inline constexpr int kCommandExportLevelsOnly = 192;
 inline constexpr int kCommandExportCollection = 208;
 inline constexpr int kCommandSwallowed = 224; // no item carries it; it does nothing
 inline constexpr int kCommandPreservedSolutions = 240;
+inline constexpr int kCommandNextMismatch = 32;   // next level whose boxes and targets differ
 inline constexpr int kCommandFirstLanguage = 256; // language i is 256 + 16 * i
+// Commands of the items added beyond the original set of the menu that have no free number
+// below the languages: far above them (and below the system's own commands from 0xF000).
+inline constexpr int kCommandLevelBrowser = 0x6000;
+inline constexpr int kCommandHelp = 0x6010;
+// True for the commands of language items (256 + 16 * i, below the added items).
+constexpr bool isLanguageCommand(int command) {
+    return command >= kCommandFirstLanguage && command < kCommandLevelBrowser;
+}
 
 // The texts of the level browser's and the help window's items.
 inline constexpr std::string_view kLevelBrowserItemText = "Level &browser...\tCtrl+B";
@@ -57,8 +64,8 @@ struct SystemMenuItem {
 
 // The items in menu order: a separator and Uninstall; a separator, Options, Push path optimize,
 // preserved solutions, Stay on top; a separator, Import, Export all solutions, levels only,
-// solved levels, unsolved levels, the whole collection; a separator, the level browser and
-// help; with languages, a separator and one item
+// solved levels, unsolved levels, the whole collection; a separator, the next level whose
+// boxes and targets differ, the level browser and help; with languages, a separator and one item
 // per language (its local name); with a non-empty `aboutText`, a separator and About. Texts come
 // from `registry` with the built-in defaults; About's default is `aboutText`.
 std::vector<SystemMenuItem> systemMenuItems(const TextRegistry& registry,
@@ -87,6 +94,8 @@ public:
     // in every case its other texts (counters, solution field, level count, list entries,
     // title) are refreshed.
     virtual void refreshLanguageTexts(bool changed) = 0;
+    // Shows the next level whose numbers of boxes and targets differ (as Ctrl+PageDown).
+    virtual void stepToMismatchLevel() {}
     // The level browser (Ctrl+B) and the help window (F1).
     virtual void showLevelBrowser() {}
     virtual void showHelp() {}

@@ -20,6 +20,7 @@
 #include "ui/input/key_bookmarks.h"
 #include "ui/input/key_map.h"
 #include "ui/input/mouse_commands.h"
+#include "ui/input/status_note.h"
 #include "ui/menu/native_system_menu.h"
 #include "ui/menu/system_menu.h"
 #include "ui/render/board_view.h"
@@ -128,6 +129,7 @@ public:
     void setStaysOnTop(bool on) override;
     OptionMaps* playerOptions() override;
     void refreshLanguageTexts(bool changed) override;
+    void stepToMismatchLevel() override; // ui/window/main_window_input.cpp
     // The level browser and the help window (ui/window/main_window_levels.cpp).
     void showLevelBrowser() override;
     void showHelp() override;
@@ -190,6 +192,8 @@ public:
     void setNonPushableMarksShown(bool shown) override;
     void showNextLevel() override;
     void selectionChanged() override;
+    // Says in the status line why the click moved nothing (ui/window/main_window_input.cpp).
+    void clickRefused(ClickRefusal why) override;
     // ---- ProgressHost (ui/window/main_window_levels.cpp) ----
     Level* progressLevel() override { return m_level.get(); }
     int progressTransformation() const override { return m_transformation; }
@@ -378,6 +382,7 @@ private:
     std::vector<PendingSave> m_pendingSaves;
     QTimer m_saveRetryTimer;
     Bookmarks m_bookmarks;
+    StatusNote m_statusNote{m_solutionText, m_solutionList, [this] { updateSolutionField(-1); }};
     std::vector<int> m_solutionIndices;
     int m_skinNumber = 5;
     int m_transformation = 0;

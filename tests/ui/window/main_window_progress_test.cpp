@@ -11,6 +11,7 @@
 #include "ui/window/control_layout.h"
 #include "ui/window/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -266,6 +267,24 @@ private slots:
         QVERIFY(shown.contains(QStringLiteral("Export all solutions"))); // a menu item
         QVERIFY(shown.contains(QStringLiteral("Level browser")));
         QVERIFY(!shown.contains(QLatin1Char('&')));
+    }
+
+    void theMenuItemsOpenTheBrowserAndTheHelp() {
+        World world;
+        std::unique_ptr<MainWindow> window = world.start();
+        for (const int command : {kCommandLevelBrowser, kCommandHelp}) {
+            QAction* item = window->systemMenu()->action(command);
+            QVERIFY(item != nullptr);
+            QVERIFY(!item->isCheckable()); // not a language item
+            QString opened;
+            onNextDialog([&opened](QDialog& dialog) {
+                opened = QString::fromLatin1(dialog.metaObject()->className());
+                dialog.reject();
+            });
+            QVERIFY(window->runSystemCommand(command));
+            QCOMPARE(opened, command == kCommandHelp ? QStringLiteral("tek::HelpWindow")
+                                                     : QStringLiteral("tek::LevelBrowser"));
+        }
     }
 };
 
