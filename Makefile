@@ -49,9 +49,10 @@ bench: deps
 bench-window: deps
 	cmake -S . -B $(BENCH_BUILD)-window $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release \
 	  -DTEKAMORA_BUILD_BENCH=ON -DTEKAMORA_BUILD_TESTS=OFF
-	cmake --build $(BENCH_BUILD)-window -j $(JOBS) --target startup_bench render_bench
+	cmake --build $(BENCH_BUILD)-window -j $(JOBS) --target startup_bench render_bench browser_bench
 	$(BENCH_BUILD)-window/bench/startup_bench
 	$(BENCH_BUILD)-window/bench/render_bench
+	$(BENCH_BUILD)-window/bench/browser_bench
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -5,7 +5,7 @@
 #   tools/run-fuzz.sh TARGET [SECONDS] [EXTRA SEED FOLDER]...
 #
 # TARGET is a file name of fuzz/ without "_fuzz.cpp" (level_reader, language_file, block_store,
-# solution_database, paste). It runs one process at the lowest priority; its log is
+# solution_database, paste, progress). It runs one process at the lowest priority; its log is
 # build/fuzz/TARGET.log. A crash leaves its input as build/fuzz/crash-* and fails the script.
 set -eu
 cd "$(dirname "$0")/.."

@@ -21,6 +21,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --
 
 for file in bin/tekamora bin/tekamora-cli share/tekamora/Crateline.xsb \
   share/tekamora/TekamoraLng_English.i18n share/tekamora/TekamoraLng_German.i18n \
+  share/tekamora/TekamoraHelp_German.txt \
   share/tekamora/skin28.bmp share/tekamora/skin28@2x.bmp \
   share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
   share/mime/packages/$app_id.xml share/icons/hicolor/scalable/apps/$app_id.svg \

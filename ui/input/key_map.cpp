@@ -107,6 +107,8 @@ KeyAction letterKey(const KeyPress& press, const KeyContext& context) {
         return act(press.ctrl ? KeyCommand::SaveState : KeyCommand::Nothing);
     case Qt::Key_D:
         return act(press.ctrl ? KeyCommand::LoadState : KeyCommand::Nothing);
+    case Qt::Key_B:
+        return act(press.ctrl ? KeyCommand::LevelBrowser : KeyCommand::NotMine);
     case Qt::Key_O:
         return press.shift ? act(KeyCommand::AbsoluteTransform, 0) : act(KeyCommand::Nothing);
     case Qt::Key_H:
@@ -168,6 +170,8 @@ KeyAction tableKey(const KeyPress& press, const KeyContext& context) {
         return act(KeyCommand::WebPage);
     case Qt::Key_F12:
         return act(KeyCommand::HashCode);
+    case Qt::Key_F1:
+        return act(KeyCommand::Help);
     default:
         break;
     }

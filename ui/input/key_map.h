@@ -46,6 +46,8 @@ enum class KeyCommand {
     BoxMarks,            // Ctrl+F9
     WebPage,             // F11
     HashCode,            // F12
+    LevelBrowser,        // Ctrl+B
+    Help,                // F1
 };
 
 struct KeyPress {

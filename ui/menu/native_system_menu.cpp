@@ -44,7 +44,7 @@ void NativeSystemMenu::sync() {
             AppendMenuW(system, MF_STRING, command, text.c_str());
         else
             ModifyMenuW(system, command, MF_BYCOMMAND | MF_STRING, command, text.c_str());
-        if (static_cast<int>(command) >= kCommandFirstLanguage) {
+        if (isLanguageCommand(static_cast<int>(command))) {
             firstLanguage = firstLanguage == 0 ? static_cast<int>(command) : firstLanguage;
             lastLanguage = static_cast<int>(command);
             if (action->isChecked())

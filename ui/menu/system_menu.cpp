@@ -52,6 +52,8 @@ std::vector<SystemMenuItem> systemMenuItems(const TextRegistry& registry,
         else
             items.push_back({entry.command, registry.text(entry.key)});
     }
+    items.push_back({kCommandLevelBrowser, std::string(kLevelBrowserItemText)});
+    items.push_back({kCommandHelp, std::string(kHelpItemText)});
     const std::vector<LanguageTable>& languages = registry.languages();
     if (!languages.empty()) {
         items.push_back({});
@@ -86,7 +88,7 @@ void SystemMenu::build(std::string_view aboutText) {
         action->setData(item.command);
         if (item.command == kCommandStayOnTop)
             action->setCheckable(true);
-        if (item.command >= kCommandFirstLanguage) {
+        if (isLanguageCommand(item.command)) {
             action->setCheckable(true);
             m_languages->addAction(action);
         }
@@ -116,6 +118,12 @@ bool SystemMenu::onSystemCommand(int command) {
     switch (command) {
     case kCommandAbout:
         m_host.showAbout();
+        return true;
+    case kCommandLevelBrowser:
+        m_host.showLevelBrowser();
+        return true;
+    case kCommandHelp:
+        m_host.showHelp();
         return true;
     case kCommandOptions:
         m_host.showOptions();

@@ -40,6 +40,18 @@ inline constexpr int kCommandSwallowed = 224; // no item carries it; it does not
 inline constexpr int kCommandPreservedSolutions = 240;
 inline constexpr int kCommandNextMismatch = 32;   // next level whose boxes and targets differ
 inline constexpr int kCommandFirstLanguage = 256; // language i is 256 + 16 * i
+// Commands of the items added beyond the original set of the menu that have no free number
+// below the languages: far above them (and below the system's own commands from 0xF000).
+inline constexpr int kCommandLevelBrowser = 0x6000;
+inline constexpr int kCommandHelp = 0x6010;
+// True for the commands of language items (256 + 16 * i, below the added items).
+constexpr bool isLanguageCommand(int command) {
+    return command >= kCommandFirstLanguage && command < kCommandLevelBrowser;
+}
+
+// The texts of the level browser's and the help window's items.
+inline constexpr std::string_view kLevelBrowserItemText = "Level &browser...\tCtrl+B";
+inline constexpr std::string_view kHelpItemText = "&Help\tF1";
 
 // The About item's text when the menu is built, unless a language supplies one.
 inline constexpr std::string_view kAboutItemText = "A&bout Tekamora...";
@@ -52,8 +64,8 @@ struct SystemMenuItem {
 
 // The items in menu order: a separator and Uninstall; a separator, Options, Push path optimize,
 // preserved solutions, Stay on top; a separator, Import, Export all solutions, levels only,
-// solved levels, unsolved levels, the whole collection; a separator and the next level whose
-// boxes and targets differ; with languages, a separator and one item
+// solved levels, unsolved levels, the whole collection; a separator, the next level whose
+// boxes and targets differ, the level browser and help; with languages, a separator and one item
 // per language (its local name); with a non-empty `aboutText`, a separator and About. Texts come
 // from `registry` with the built-in defaults; About's default is `aboutText`.
 std::vector<SystemMenuItem> systemMenuItems(const TextRegistry& registry,
@@ -84,6 +96,9 @@ public:
     virtual void refreshLanguageTexts(bool changed) = 0;
     // Shows the next level whose numbers of boxes and targets differ (as Ctrl+PageDown).
     virtual void stepToMismatchLevel() {}
+    // The level browser (Ctrl+B) and the help window (F1).
+    virtual void showLevelBrowser() {}
+    virtual void showHelp() {}
 };
 
 class SystemMenu : public QObject {

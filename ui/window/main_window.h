@@ -12,6 +12,7 @@
 #include "persist/players/recent_list.h"
 #include "persist/players/settings.h"
 #include "persist/players/settings_store.h"
+#include "persist/progress/game_keeper.h"
 #include "ui/game/game_host.h"
 #include "ui/game/game_session.h"
 #include "ui/game/qt/move_timer.h"
@@ -68,7 +69,11 @@ struct WindowSetup {
     AppLocations locations; // empty folders: detected from the running executable
 };
 
-class MainWindow : public QWidget, public MouseHost, public SystemMenuHost, public PlayerFileHost {
+class MainWindow : public QWidget,
+                   public MouseHost,
+                   public SystemMenuHost,
+                   public PlayerFileHost,
+                   public ProgressHost {
     Q_OBJECT
 public:
     // Builds the controls; nothing is read until start().
@@ -134,6 +139,9 @@ public:
     OptionMaps* playerOptions() override;
     void refreshLanguageTexts(bool changed) override;
     void stepToMismatchLevel() override; // ui/window/main_window_input.cpp
+    // The level browser and the help window (ui/window/main_window_levels.cpp).
+    void showLevelBrowser() override;
+    void showHelp() override;
 
     // ---- state, for the game logic, the input classes and tests ----
     const BoardView& boardView() const { return m_boardView; }
@@ -204,6 +212,15 @@ public:
     void selectionChanged() override;
     // Says in the status line why the click moved nothing (ui/window/main_window_input.cpp).
     void clickRefused(ClickRefusal why) override;
+    // ---- ProgressHost (ui/window/main_window_levels.cpp) ----
+    Level* progressLevel() override { return m_level.get(); }
+    int progressTransformation() const override { return m_transformation; }
+    KeptGame shownGame() const override;
+    bool shownGameSolved() const override { return isSolvedMode(); }
+    void playKeptGame(const KeptGame& game) override;
+    std::string progressPlayerFile() const override;
+    void progressWarning(const std::string& text) override;
+    GameKeeper& gameKeeper() { return m_gameKeeper; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -250,6 +267,10 @@ private:
     void levelSpinStepped(int delta);
     void setLevelField(int number);
     void showSolutionEntries(const std::vector<std::string>& entries, int selection);
+    QString labelledSolutionEntry(std::size_t i, const std::string& entry) const;
+    // At start-up: the moves "AutoSaved" kept are played on the level shown unless the game
+    // brought back for it is the same.
+    void restoreAutoSaved(const std::string& moves);
     std::vector<std::string> solutionEntries();
 
     // ---- the game of the level on screen (ui/window/main_window_game.cpp) ----
@@ -399,6 +420,7 @@ private:
     // A damaged, read-only or missing player file, and solved games it could not take.
     DamageQuestionBox m_damageQuestion{this};
     PlayerFileCare m_playerFileCare{*this, m_damageQuestion, runSalvageWithProgress};
+    GameKeeper m_gameKeeper{*this};           // the games of the levels left unsolved
 };
 
 } // namespace tek

@@ -4,6 +4,8 @@
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/push_path_dialog.h"
 #include "ui/dialogs/small_dialogs.h"
+#include "ui/help/help_window.h"
+#include "ui/language/language_apply.h"
 #include "ui/platform/qt_text.h"
 #include "ui/window/main_window.h"
 
@@ -12,6 +14,8 @@ namespace tek {
 void MainWindow::chooseTransformation() {
     TransformationDialog dialog(transformationValues(m_settings, m_transformation), textRegistry(),
                                 this);
+    if (auto* note = qobject_cast<QLabel*>(findControl(&dialog, 1065)))
+        note->setText(toQString(localMenuAccessNote(m_locations.resourceDir)));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const TransformationValues chosen = dialog.values();

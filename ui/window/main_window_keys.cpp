@@ -3,8 +3,10 @@
 #include "core/level/transform.h"
 #include "persist/exchange/solution_state.h"
 #include "persist/language/text_registry.h"
+#include "ui/browser/window_browser.h"
 #include "ui/clipboard/clipboard_commands.h"
 #include "ui/clipboard/session_paste_target.h"
+#include "ui/help/help_window.h"
 #include "ui/input/path_timing_run.h"
 #include "ui/platform/qt_text.h"
 #include "ui/window/main_window.h"
@@ -225,6 +227,12 @@ void MainWindow::runOtherKeyCommand(const KeyAction& action) {
     case C::HashCode:
         showHashCode();
         break;
+    case C::LevelBrowser:
+        runLevelBrowser(*this);
+        break;
+    case C::Help:
+        showHelpWindow(*this);
+        break;
     default:
         break;
     }
@@ -322,6 +330,7 @@ bool MainWindow::openStateFile(const QString& name) {
         loadSolutionState(toStdString(name), options, *m_prompter, *m_store);
     if (!state.collection)
         return false;
+    m_gameKeeper.skipNextRestore(); // the state's own moves are played instead
     setCurrentCollection(state.collection, state.levelIndex);
     if (state.orientation > 0)
         applyTransformation(state.orientation);

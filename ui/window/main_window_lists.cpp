@@ -104,6 +104,7 @@ void MainWindow::chooseAnotherPlayer() {
 // solutions of the collection are forgotten and the level on screen is registered anew.
 void MainWindow::makePlayerCurrentNow(std::unique_ptr<Player> next) {
     flushPendingSaves();
+    m_gameKeeper.leaveLevel();
     makePlayerCurrent(m_player, std::move(next), m_collection.get(), m_settings, *m_store,
                       m_locations.resourceDir);
     m_levelRegistered = false;

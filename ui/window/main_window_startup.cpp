@@ -201,7 +201,7 @@ void MainWindow::reopenLastCollection() {
             const std::string autoSaved = m_values.autoSaved;
             m_store->writeText("", "AutoSaved", "");
             m_values.autoSaved.clear();
-            restoreMoves(autoSaved);
+            restoreAutoSaved(autoSaved);
             m_store->writeText("", "levelPaste", "");
             return;
         }
@@ -268,6 +268,7 @@ void MainWindow::setCurrentCollection(std::shared_ptr<Collection> collection, in
     if (m_collection && !m_collection->isFromText())
         m_recentCollections.rememberRecent(m_collection->fileName(), m_collection->shownTitle(),
                                            std::max(0, levelFieldNumber() - 1));
+    m_gameKeeper.leaveLevel();
     m_level.reset();
     m_collection = std::move(collection);
     m_levelCount.setText(toQString(levelCountLabel(m_collection->slotCount())));
@@ -288,6 +289,7 @@ void MainWindow::shutDown() {
         return;
     m_shutDown = true;
     flushPendingSaves();
+    m_gameKeeper.leaveLevel();
     const int levelNumber = levelFieldNumber();
     if (!m_noSave) {
         m_values.levelNo = levelNumber;
