@@ -60,6 +60,8 @@ public:
     // Nothing happens while that bar is hidden.
     bool scrollColumnsTo(int column);
     bool scrollRowsTo(int row);
+    // Back to the first inner column and row (a new level opens unscrolled).
+    void resetScroll() { m_scrollColumn = m_scrollRow = 0; }
     // New first column (row) that keeps the selected level column (row) in view with the follow
     // margin, or centres it; nothing when no scroll is needed or the bar is hidden.
     std::optional<int> followColumn(int selectedColumn, bool centre) const;

@@ -41,9 +41,12 @@ public:
     ~BoardView() override;
 
     // ---- the level ----
-    // Takes a snapshot of `level` and repaints; null (or a damaged level) shows no board. Without
-    // a skin chosen yet the built-in skin is loaded.
+    // Takes a snapshot of `level`, scrolled back to its first column and row, and repaints; null
+    // (or a damaged level) shows no board. Without a skin chosen yet the built-in skin is loaded.
     void showLevel(const Level* level);
+    // A new snapshot of the level on screen (its cells or marks changed wholesale), keeping the
+    // scroll position; a level of another size is shown anew.
+    void refreshLevel(const Level* level);
     bool hasLevel() const { return !m_board.isEmpty(); }
     const BoardSnapshot& snapshot() const { return m_board; }
     // Size of the board without the border ring, in cells (0 x 0 without a level).
@@ -60,9 +63,15 @@ public:
     // selection moves it on by one.
     void setAnimationPhase(int phase);
     int animationPhase() const { return m_phase; }
+    // The game's frame counter (0..3) stands at `counter`: the view's frame moves on by as many
+    // steps as the counter took since the last call. The frames a paint of the selected cell
+    // added are kept, so a selected man or box cycles while nothing else moves.
+    void followAnimation(int counter);
 
     // ---- skins ----
     // File names of the skins of F3..F8 (slots 1..6); relative names are taken from `appDir`.
+    // A slot whose file changed is read again at its next use; the skin in use is read again
+    // at once (another player's names, or the Options dialog).
     void setSkinFiles(const std::array<QString, 6>& names, const QString& appDir);
     // n = 1..6 uses slot n, reading its file when the slot is empty; -1..-6 reads the file of
     // slot -n again; anything else the built-in skin. A file that cannot be used leaves the
@@ -99,6 +108,9 @@ public:
     // ---- layout ----
     // Pixels kept free above and below the board for the owner (0 by default).
     void setOuterMargins(int top, int bottom);
+    // The narrowest width fitWindowToLevel gives the view: the owner's top strip must stay
+    // whole (0 by default).
+    void setMinimumFitWidth(int width) { m_minimumFitWidth = width; }
     // Resizes the top-level window so the board fits: exactly with `shrink`, otherwise only
     // larger where it does not fit; never beyond the screen's available area, and never larger
     // without AutoEnlarge.
@@ -151,6 +163,8 @@ private:
     BoardLayout m_layout;
     RenderOptions m_options;
     int m_phase = 0;
+    int m_counterSeen = 0; // the game's frame counter at the last followAnimation
+    int m_minimumFitWidth = 0;
 
     std::array<std::unique_ptr<Skin>, 7> m_slots;
     std::array<QString, 6> m_skinFiles;

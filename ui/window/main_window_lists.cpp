@@ -104,6 +104,11 @@ void MainWindow::makePlayerCurrentNow(std::unique_ptr<Player> next) {
     m_levelRegistered = false;
     setWindowLockWait();
     applySettingsToView();
+    // F3..F8 draw the new player's skin files from now on.
+    std::array<QString, 6> skins;
+    for (std::size_t i = 0; i < skins.size(); ++i)
+        skins[i] = toQString(m_settings.skinFname[i]);
+    m_boardView.setSkinFiles(skins, toQString(m_locations.resourceDir));
     updateCounters();
     updateTitle();
     updateSolutionField(0);

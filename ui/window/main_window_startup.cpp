@@ -70,6 +70,8 @@ void MainWindow::start(const QStringList& arguments) {
     for (std::size_t i = 0; i < skins.size(); ++i)
         skins[i] = toQString(m_settings.skinFname[i]);
     m_boardView.setSkinFiles(skins, toQString(m_locations.resourceDir));
+    // Fitting the window to a narrow level keeps the top strip's controls whole.
+    m_boardView.setMinimumFitWidth(m_layout.referenceSize().width());
     applySettingsToView();
     loadSkin(m_skinNumber, false);
     m_layout.apply(size());

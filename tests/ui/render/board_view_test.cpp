@@ -507,6 +507,48 @@ private slots:
         QCOMPARE(layout.scrollColumn(), 0);
     }
 
+    // A new level opens unscrolled, also when following is off or the user scrolled by hand; a
+    // refreshed snapshot of the same level keeps the scroll position.
+    void newLevelOpensUnscrolled() {
+        const std::vector<std::string> lines = {
+            std::string(60, '#'), "#@$." + std::string(55, ' ') + "#",
+            "#" + std::string(58, ' ') + "#", std::string(60, '#')};
+        Board first(lines);
+        Board second(lines);
+        BoardView view;
+        view.setFollowMan(false);
+        view.resize(200, 60);
+        view.showLevel(first.play.get()); // built-in skin, 20 pixels: both bars
+        QVERIFY(view.boardLayout().horizontalBarShown());
+        view.horizontalBar()->setValue(9);
+        view.verticalBar()->setValue(1);
+        QCOMPARE(view.boardLayout().scrollColumn(), 9);
+        QCOMPARE(view.boardLayout().scrollRow(), 1);
+        view.refreshLevel(first.play.get());
+        QCOMPARE(view.boardLayout().scrollColumn(), 9);
+        QCOMPARE(view.boardLayout().scrollRow(), 1);
+        view.showLevel(second.play.get());
+        QCOMPARE(view.boardLayout().scrollColumn(), 0);
+        QCOMPARE(view.boardLayout().scrollRow(), 0);
+        QCOMPARE(view.horizontalBar()->value(), 0);
+        QCOMPARE(view.verticalBar()->value(), 0);
+    }
+
+    // The view's frame follows the steps of the game's counter and keeps the frames that paints
+    // of the selected cell added.
+    void animationFollowsTheCountersSteps() {
+        BoardView view;
+        view.setAnimationPhase(2); // two paints of a selected cell
+        view.followAnimation(0);   // the counter has not moved
+        QCOMPARE(view.animationPhase(), 2);
+        view.followAnimation(1);
+        QCOMPARE(view.animationPhase(), 3);
+        view.followAnimation(3); // two steps at once
+        QCOMPARE(view.animationPhase(), 1);
+        view.followAnimation(0); // a new level resets the counter: it wraps forward
+        QCOMPARE(view.animationPhase(), 2);
+    }
+
     void drivesTheOwnersScrollBars() {
         std::vector<std::string> lines = {std::string(60, '#'), "#@$." + std::string(55, ' ') + "#",
                                           std::string(60, '#')};
