@@ -69,6 +69,11 @@ public:
     // The follow margin for a page of `page` columns or rows.
     static int followMargin(int page);
 
+    // The largest tile size, from `minimum` to `maximum`, at which the whole board fits a view
+    // of `size` without scroll bars (the margins count in whole tiles, as centreBoard counts
+    // them); `minimum` when it does not fit even then, 0 without a board.
+    int fittedTileSize(QSize size, int minimum, int maximum) const;
+
     struct Fit {
         QSize size; // the wanted view size
         bool resize = false;

@@ -203,7 +203,8 @@ bool BoardView::loadSkin(int n, bool gridReversal) {
     m_loadedRatio = ratio;
     m_gridReversal = gridReversal;
     m_options.grid = m_showNet != m_gridReversal;
-    m_layout.setTileSize(skin() != nullptr ? skin()->tileSize() : 0);
+    m_scaled.clear();
+    updateTileSize();
     fitWindowToLevel(m_autoShrink);
     layoutBoard();
     update();
@@ -230,6 +231,41 @@ void BoardView::reloadForRatio() {
         if (again && again->tileSize() == m_slots[slot]->tileSize())
             m_slots[slot] = std::move(again);
     }
+    m_scaled.clear();
+    updateTileSize();
+}
+
+void BoardView::setFitBoard(bool on) {
+    if (on == m_fitBoard)
+        return;
+    m_fitBoard = on;
+    updateTileSize();
+    layoutBoard();
+    if (!on)
+        fitWindowToLevel(m_autoShrink);
+    update();
+}
+
+int BoardView::deviceScale() const {
+    return std::max(1, qRound(devicePixelRatioF()));
+}
+
+void BoardView::updateTileSize() {
+    const Skin* base = skin();
+    int tile = base != nullptr ? base->tileSize() : 0;
+    if (m_fitBoard && base != nullptr && !m_board.isEmpty())
+        tile = m_layout.fittedTileSize(size(), kMinimumFitTile, kMaximumFitTile);
+    m_layout.setTileSize(tile);
+}
+
+const Skin* BoardView::drawingSkin() {
+    const Skin* base = skin();
+    if (base == nullptr || m_layout.tileSize() <= 0)
+        return base;
+    const int scale = deviceScale();
+    if (m_layout.tileSize() == base->tileSize() && (scale == base->scale() || !m_fitBoard))
+        return base;
+    return m_scaled.at(*base, m_layout.tileSize(), scale);
 }
 
 // ---- options --------------------------------------------------------------------------------
@@ -303,8 +339,11 @@ BoardLayout::Fit BoardView::fittedSize(bool shrink) const {
 }
 
 void BoardView::fitWindowToLevel(bool shrink) {
-    if (!m_layout.isActive())
+    // A fitted board follows the window instead.
+    if (!m_layout.isActive() || m_fitBoard) {
+        layoutBoard();
         return;
+    }
     const BoardLayout::Fit fit = fittedSize(shrink);
     if (fit.resize) {
         QWidget* top = window();
@@ -360,6 +399,8 @@ void BoardView::applyScroll(int column, int row) {
 }
 
 void BoardView::layoutBoard() {
+    if (m_fitBoard)
+        updateTileSize();
     m_layout.layoutBoard(size());
     placeBars();
 }
@@ -426,7 +467,7 @@ void BoardView::paintEvent(QPaintEvent* event) {
     reloadForRatio();
     QPainter painter(this);
     const QRect clip = event->rect();
-    const Skin* current = skin();
+    const Skin* current = drawingSkin();
     if (m_board.isEmpty() || current == nullptr || !m_layout.isActive()) {
         painter.fillRect(clip, palette().color(QPalette::Window));
         return;

@@ -18,6 +18,7 @@
 #include "ui/render/board_layout.h"
 #include "ui/render/board_painter.h"
 #include "ui/render/board_snapshot.h"
+#include "ui/render/scaled_skins.h"
 #include "ui/render/skin.h"
 
 #include <QString>
@@ -84,7 +85,10 @@ public:
     // Forgets slot n (1..6) so that its file is read again at the next use.
     void dropSkin(int n);
     const Skin* skin() const;
+    // The tile size the board is drawn at now (the skin's own, or the fitted one).
     int tileSize() const { return m_layout.tileSize(); }
+    // The skin the squares are copied from: the skin in use, or its copy at the fitted size.
+    const Skin* drawingSkin();
 
     // ---- options ----
     void setShowNet(bool on);
@@ -94,6 +98,14 @@ public:
     // with AutoShrink.
     void setLabelMode(int mode);
     int labelMode() const { return m_options.labelMode; }
+    // The board fills the view: the tile size is the largest at which the whole level fits
+    // (kMinimumFitTile at least, then with scroll bars; kMaximumFitTile at most), drawn from the
+    // skin in use scaled to it. Off: the skin's own tile size, and the window is fitted to the
+    // level as AutoShrink and AutoEnlarge say.
+    static constexpr int kMinimumFitTile = 12;
+    static constexpr int kMaximumFitTile = 256;
+    void setFitBoard(bool on);
+    bool fitBoard() const { return m_fitBoard; }
     void setAutoShrink(bool on) { m_autoShrink = on; }
     void setAutoEnlarge(bool on) { m_autoEnlarge = on; }
     // FollowMan: the "." box.
@@ -151,6 +163,8 @@ protected:
 
 private:
     void layoutBoard();
+    void updateTileSize();
+    int deviceScale() const;
     void placeBars();
     void applyScroll(int column, int row);
     RenderOptions renderOptions() const;
@@ -174,6 +188,8 @@ private:
     bool m_showNet = true;
     bool m_gridReversal = false;
 
+    ScaledSkins m_scaled;
+    bool m_fitBoard = false;
     bool m_autoShrink = false;
     bool m_autoEnlarge = true;
     bool m_follow = true;

@@ -5,6 +5,7 @@
 #include "persist/players/player_selection.h"
 #include "ui/language/language_apply.h"
 #include "ui/platform/qt_text.h"
+#include "ui/render/fit_board_setting.h"
 #include "ui/window/main_window.h"
 #include "ui/window/window_texts.h"
 
@@ -150,6 +151,7 @@ void MainWindow::openStartUpPlayer() {
     if (database != nullptr)
         database->setPushAddsMove(m_settings.rankingPushAddsMove != 0);
     m_skinNumber = loader.readNumberSetting("skin", kSkinOption, 5);
+    m_boardView.setFitBoard(readFitBoard(loader));
     m_settings.skin = m_skinNumber;
     setWindowLockWait();
     m_fillingLists = true;

@@ -4,6 +4,8 @@
 #include "core/prompter.h"
 #include "persist/players/settings.h"
 #include "persist/players/settings_store.h"
+#include "ui/dialogs/options_dialog.h"
+#include "ui/render/fit_board_setting.h"
 #include "ui/window/control_layout.h"
 #include "ui/window/main_window.h"
 
@@ -32,10 +34,11 @@ struct World {
     MemorySettingsStore store;
     RecordingPrompter prompter;
 
-    World() {
+    explicit World(bool fixedTiles = true) {
         QFile::copy(QStringLiteral(TEKAMORA_RESOURCES_DIR "/Crateline.xsb"),
                     dir.filePath(QStringLiteral("Crateline.xsb")));
-        store.writeNumber("", "FitBoard", 0);
+        if (fixedTiles)
+            store.writeNumber("", "FitBoard", 0);
     }
     std::unique_ptr<MainWindow> start(const QStringList& arguments = kNoArguments) {
         WindowSetup setup;
@@ -204,6 +207,34 @@ private slots:
         QMetaObject::invokeMethod(players, "activated", Q_ARG(int, 0));
         QCOMPARE(window->settings().skinFname[0], std::string("thirty.bmp"));
         QCOMPARE(window->boardView().tileSize(), 30);
+    }
+
+    // A new player gets the board fitted to the window; the Options dialog's choice is kept in
+    // his options and comes back at the next start.
+    void fittedBoardIsOnForANewPlayerAndKeptForHim() {
+        World world(false);
+        {
+            auto window = world.start();
+            BoardView& view = window->boardView();
+            QVERIFY(view.fitBoard());
+            QVERIFY(window->currentLevel() != nullptr);
+            QCOMPARE(view.tileSize(), view.boardLayout().fittedTileSize(view.size(), 12, 256));
+            QVERIFY(window->player() != nullptr);
+            SettingsLoader loader(window->settingsStore(), window->player()->database());
+            OptionsValues inForce;
+            inForce.settings = window->settings();
+            OptionsValues chosen = inForce;
+            chosen.fitBoard = false;
+            const OptionsEffects effects =
+                storeOptions(chosen, inForce, loader, window->settingsStore(), "");
+            QVERIFY(effects.fitBoardChanged);
+            QVERIFY(!inForce.fitBoard);
+            QVERIFY(!readFitBoard(loader));
+            QCOMPARE(world.store.readNumber("", "FitBoard", 7), 7); // the player's, not the store's
+        }
+        auto again = world.start();
+        QVERIFY(!again->boardView().fitBoard());
+        QCOMPARE(again->boardView().tileSize(), again->boardView().skin()->tileSize());
     }
 
     // Each tick of an animated undo shows the counters as they are after it.
