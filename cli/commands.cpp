@@ -5,6 +5,7 @@ namespace tek::cli {
 
 Command convertCommand();
 Command dbCommand();
+Command deadlockCommand();
 Command hashCommand();
 Command levelsCommand();
 Command pushCommand();
@@ -14,7 +15,7 @@ Command walkCommand();
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         levelsCommand(), hashCommand(), pushCommand(),    walkCommand(),
-        verifyCommand(), dbCommand(),   convertCommand(),
+        verifyCommand(), dbCommand(),   convertCommand(), deadlockCommand(),
     };
     return table;
 }

@@ -21,77 +21,10 @@ mkdir -p "$out"
 # A moves-optimal solution of Crateline level 1 ("Cherta #56").
 solution=lDlDDrrruuLrddlllDldRRdrUUdlluurRlluuurrdLDuulDDDDldRRdrUU
 
-skip() { echo "SKIPPED: $*"; exit 77; }
-fail() {
-  echo "FAILED: $*"
-  [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null
-  exit 1
-}
-
-for tool in Xvfb openbox xdotool wmctrl xclip; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
-done
-
-world=$(mktemp -d /tmp/tekamora-smoke.XXXXXX)
-xvfb_pid="" wm_pid="" game_pid=""
-cleanup() {
-  for pid in $game_pid $wm_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  done
-  rm -rf "$world"
-}
-trap cleanup EXIT
-
-# A fresh world: empty settings and data folders, and a portable copy of the game whose folder
-# receives the player file.
-export HOME=$world/home XDG_CONFIG_HOME=$world/config XDG_DATA_HOME=$world/data
-export XDG_RUNTIME_DIR=$world/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$world/app"
-chmod 700 "$XDG_RUNTIME_DIR"
-cp "$game" "$world/app/tekamora"
-cp "$resources"/Crateline.xsb "$world/app/"
-cp "$resources"/*.bmp "$world/app/" 2>/dev/null
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
-# A free display number.
-n=$((100 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$n"
-for _ in $(seq 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  kill -0 "$xvfb_pid" 2>/dev/null || skip "Xvfb could not start a display (see $out/xvfb.log)"
-  sleep 0.1
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || skip "Xvfb did not answer on :$n within 5 seconds"
-openbox >"$out/openbox.log" 2>&1 &
-wm_pid=$!
-sleep 0.5
-
-# Leaks of the X and font libraries are no concern here; the window's own code is checked for
-# leaks by the offscreen tests.
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$world/app/tekamora" >"$out/game.log" 2>&1 &
-game_pid=$!
-win=$(timeout 30 xdotool search --sync --pid "$game_pid" --onlyvisible --name . 2>/dev/null | head -n 1)
-[ -n "$win" ] || fail "the game window did not appear within 30 seconds"
-xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
-sleep 0.5
-
-# Types moves of the solution with the arrow keys.
-type_moves() {
-  local moves=$1 keys=() i
-  for ((i = 0; i < ${#moves}; i++)); do
-    case ${moves:i:1} in
-    l | L) keys+=(Left) ;;
-    r | R) keys+=(Right) ;;
-    u | U) keys+=(Up) ;;
-    d | D) keys+=(Down) ;;
-    esac
-  done
-  xdotool key --window "$win" --delay 120 "${keys[@]}"
-  sleep 1
-}
+. "$(dirname "$0")/window_lib.sh"
+window_world "$game" "$resources"
+window_display
+game_start
 
 # Where the board is: the first move ("l") takes the man from column 4 to column 3 of row 1 (of
 # the level text). The window's pictures before and after differ only where the man's figure
@@ -136,7 +69,6 @@ import -window root "$out/solved.png" 2>/dev/null
 
 # The clipboard, as other programs see it. Ctrl+C after the solve gives the moves typed, in lines
 # of 40.
-clipboard() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
 board() { tr -d '\r' | sed -n 's/[[:space:]]*$//; /^ *#/p'; }
 xdotool key --window "$win" ctrl+c
 sleep 0.5
@@ -165,16 +97,7 @@ back=$(clipboard | board)
   fail "Ctrl+L after pasting gave the board '$back'"
 import -window root "$out/pasted.png" 2>/dev/null
 
-wmctrl -i -c "$win" || fail "wmctrl could not close the window"
-for _ in $(seq 150); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not exit within 15 seconds of the close"
-wait "$game_pid"
-status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "the game exited with status $status (see $out/game.log)"
+game_close
 
 # The solution as the database keeps it: import the same solution into a reference database.
 { sed -n '8,18p' "$resources/Crateline.xsb"; echo "Solution: $solution"; } >"$world/level1.xsb"
@@ -186,7 +109,6 @@ stored=$("$cli" db dump "$world/app/default.SokoInfo" | grep '^Solution: ')
 [ -n "$expected" ] || fail "the reference database holds no solution"
 [ "$stored" = "$expected" ] || fail "the player's database holds '$stored', expected '$expected'"
 
-settings=$XDG_CONFIG_HOME/KVT/Tekamora.conf
 [ -f "$settings" ] || fail "no settings file at $settings"
 grep -q '^levelNo=1$' "$settings" || fail "the settings file holds no levelNo=1"
 echo "passed: the solution is stored, levelNo=1 is kept (screenshot: $out/solved.png)"

@@ -482,6 +482,10 @@ void BoardView::paintEvent(QPaintEvent* event) {
     if (BoardPainter::paint(painter, clip, size(), m_board, m_state, *current, m_layout,
                             renderOptions()))
         m_phase = (m_phase + 1) & 3;
+    if (m_overlay != nullptr) {
+        painter.setClipRect(clip & m_layout.boardArea(size()));
+        m_overlay->paintOverlay(painter, clip, *this);
+    }
 }
 
 } // namespace tek

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "ui/render/board_layout.h"
+#include "ui/render/board_overlay.h"
 #include "ui/render/board_painter.h"
 #include "ui/render/board_snapshot.h"
 #include "ui/render/scaled_skins.h"
@@ -59,6 +60,8 @@ public:
     void updateCells(const Level& level, std::span<const int> changed, bool follow = true);
     // Mode, selection and marks; repaints the board.
     void setDrawState(DrawState state);
+    // Marks painted over the board after the tiles (not owned; null for none).
+    void setOverlay(BoardOverlay* overlay) { m_overlay = overlay; }
     const DrawState& drawState() const { return m_state; }
     // Animation frame 0..3 (taken modulo 4). Painting the selected cell of a man or box
     // selection moves it on by one.
@@ -173,6 +176,7 @@ private:
     void makeOwnControls();
 
     BoardSnapshot m_board;
+    BoardOverlay* m_overlay = nullptr;
     DrawState m_state;
     BoardLayout m_layout;
     RenderOptions m_options;
