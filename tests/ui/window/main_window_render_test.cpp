@@ -2,9 +2,11 @@
 // modes the Space rules write, the top strip's width when the window fits a narrow level, the
 // frame at start-up, another player's skin files, and the status line while moves play.
 #include "core/prompter.h"
+#include "persist/language/text_registry.h"
 #include "persist/players/settings.h"
 #include "persist/players/settings_store.h"
 #include "ui/dialogs/options_dialog.h"
+#include "ui/language/language_apply.h"
 #include "ui/render/fit_board_setting.h"
 #include "ui/window/control_layout.h"
 #include "ui/window/main_window.h"
@@ -12,6 +14,7 @@
 #include "../render/render_fixtures.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -223,8 +226,13 @@ private slots:
             SettingsLoader loader(window->settingsStore(), window->player()->database());
             OptionsValues inForce;
             inForce.settings = window->settings();
-            OptionsValues chosen = inForce;
-            chosen.fitBoard = false;
+            // The dialog's check box carries the choice.
+            OptionsDialog dialog(inForce, textRegistry());
+            auto* box = qobject_cast<QCheckBox*>(findControl(&dialog, kFitBoardControl));
+            QVERIFY(box != nullptr && box->isChecked());
+            box->setChecked(false);
+            const OptionsValues chosen = dialog.values();
+            QVERIFY(!chosen.fitBoard);
             const OptionsEffects effects =
                 storeOptions(chosen, inForce, loader, window->settingsStore(), "");
             QVERIFY(effects.fitBoardChanged);
