@@ -19,11 +19,13 @@
 #include "ui/input/key_bookmarks.h"
 #include "ui/input/key_map.h"
 #include "ui/input/mouse_commands.h"
+#include "ui/input/status_note.h"
 #include "ui/menu/native_system_menu.h"
 #include "ui/menu/system_menu.h"
 #include "ui/render/board_view.h"
 #include "ui/window/app_locations.h"
 #include "ui/window/control_layout.h"
+#include "ui/window/elided_label.h"
 #include "ui/window/level_spin.h"
 
 #include <QComboBox>
@@ -127,6 +129,7 @@ public:
     void setStaysOnTop(bool on) override;
     OptionMaps* playerOptions() override;
     void refreshLanguageTexts(bool changed) override;
+    void stepToMismatchLevel() override; // ui/window/main_window_input.cpp
 
     // ---- state, for the game logic, the input classes and tests ----
     const BoardView& boardView() const { return m_boardView; }
@@ -165,6 +168,12 @@ public:
     const DialogUnits& dialogUnits() const { return m_units; }
     // The board's area in window pixels: between the top strip and the status line.
     QRect boardArea() const;
+    // The width the top strip needs at the font in use: the client width the controls were laid
+    // out for, and the width of the window at first start.
+    int stripWidth() const { return m_layout.referenceSize().width(); }
+    // The client width of the normal window: the stored one, or at first start the larger of
+    // the built-in default and stripWidth().
+    int normalClientWidth() const;
 
     // ---- GameHost ----
     void repaintCell(int cell) override;
@@ -187,6 +196,8 @@ public:
     void setNonPushableMarksShown(bool shown) override;
     void showNextLevel() override;
     void selectionChanged() override;
+    // Says in the status line why the click moved nothing (ui/window/main_window_input.cpp).
+    void clickRefused(ClickRefusal why) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -308,21 +319,21 @@ private:
     // Controls, in the order of the control table. They are members: they leave the window's
     // children before the window goes.
     QLabel m_strip;
-    QLabel m_levelLabel;
+    ElidedLabel m_levelLabel;
     QIntValidator m_levelValidator{0, 9999999};
     QLineEdit m_levelEdit;
     LevelSpin m_levelSpin;
-    QLabel m_levelCount;
+    ElidedLabel m_levelCount;
     QPushButton m_transformButton;
     QPushButton m_instantMoves;
     QPushButton m_collectionButton;
     QComboBox m_collectionList;
-    QLabel m_playerLabel;
+    ElidedLabel m_playerLabel;
     QComboBox m_playerList;
     QFrame m_statusFrame;
-    std::array<QLabel, 5> m_counterLabels; // pushes, moves, inlines, changes, steps
-    QLabel m_solutionLabel;
-    QLabel m_solutionText;
+    std::array<ElidedLabel, 5> m_counterLabels; // pushes, moves, inlines, changes, steps
+    ElidedLabel m_solutionLabel;
+    ElidedLabel m_solutionText;
     QComboBox m_solutionList;
     QScrollBar m_hScroll{Qt::Horizontal};
     QScrollBar m_vScroll{Qt::Vertical};
@@ -362,6 +373,7 @@ private:
     std::vector<PendingSave> m_pendingSaves;
     QTimer m_saveRetryTimer;
     Bookmarks m_bookmarks;
+    StatusNote m_statusNote{m_solutionText, m_solutionList, [this] { updateSolutionField(-1); }};
     std::vector<int> m_solutionIndices;
     int m_skinNumber = 5;
     int m_transformation = 0;
