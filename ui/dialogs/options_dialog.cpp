@@ -4,6 +4,7 @@
 #include "persist/files/app_dir.h"
 #include "ui/dialogs/dialog_texts.h"
 #include "ui/platform/qt_text.h"
+#include "ui/render/fit_board_setting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -252,6 +253,12 @@ OptionsDialog::OptionsDialog(const OptionsValues& values, TextRegistry& registry
         checks->addWidget(check, row / 2, row % 2);
         ++row;
     }
+    // Beyond the classic options: the board scaled to the window.
+    m_fitBoard =
+        withId(new QCheckBox(QStringLiteral("Fit the board to the window (scale the skin)"), this),
+               kFitBoardControl);
+    m_fitBoard->setChecked(values.fitBoard);
+    checks->addWidget(m_fitBoard, row / 2, row % 2);
     layout->addLayout(checks);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -302,6 +309,7 @@ OptionsValues OptionsDialog::values() const {
         field(s, number) = check->isChecked() ? 1 : 0;
     s.boxHint = (s.boxHint & ~1) | (m_nonPushable->isChecked() ? 1 : 0);
     v.loadPlayer = m_loadPlayer->isChecked() ? 1 : 0;
+    v.fitBoard = m_fitBoard->isChecked();
     return v;
 }
 
@@ -363,7 +371,12 @@ OptionsEffects storeOptions(const OptionsValues& chosen, OptionsValues& inForce,
         f.pushAddsMove = loader.storeFlagSetting(kPushAddsMove, f.pushAddsMove, c.pushAddsMove);
         effects.refreshCounters = true;
     }
-    // 9. Skins, F8 down to F3.
+    // 9. The fitted board, kept for the player.
+    if (chosen.fitBoard != inForce.fitBoard) {
+        inForce.fitBoard = storeFitBoard(loader, inForce.fitBoard, chosen.fitBoard);
+        effects.fitBoardChanged = true;
+    }
+    // 10. Skins, F8 down to F3.
     for (int i = 5; i >= 0; --i) {
         const auto at = static_cast<std::size_t>(i);
         if (c.skinFname[at] == f.skinFname[at])

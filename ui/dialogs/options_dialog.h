@@ -29,7 +29,12 @@ struct OptionsValues {
     // Offer "Save pasted solutions" ("SavePastedOption" set or SavePasted on); hidden, the
     // value still travels through the dialog unchanged.
     bool offerSavePasted = false;
+    // The board fills the window ("FitBoard"); off keeps the skins' own tile sizes.
+    bool fitBoard = true;
 };
+
+// The check box of "FitBoard".
+inline constexpr int kFitBoardControl = 1078;
 
 class OptionsDialog : public QDialog {
     Q_OBJECT
@@ -50,6 +55,7 @@ private:
     std::array<QRadioButton*, 3> m_levelNumber{};
     QCheckBox* m_loadPlayer = nullptr;
     QCheckBox* m_nonPushable = nullptr;
+    QCheckBox* m_fitBoard = nullptr;
     std::vector<std::pair<QCheckBox*, int>> m_checks; // check box, setting number
 };
 
@@ -58,6 +64,7 @@ private:
 // set its mouse-disabled flag from MouseSupport and the level's mouse mode.
 struct OptionsEffects {
     bool repaintAll = false;
+    bool fitBoardChanged = false;
     bool dropPushableMarks = false;
     bool refreshCounters = false;
     std::array<bool, 6> skinChanged{};

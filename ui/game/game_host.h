@@ -31,6 +31,8 @@ public:
     // The mode changed: resume following the man if a manual scroll suspended it (and check
     // the "." box again when FollowMan is on and a scroll bar is shown).
     virtual void resumeFollowing() {}
+    // The mode was written without setMode's side effects (the Space rules): draw by it.
+    virtual void modeWritten() {}
     // Gives the keyboard focus back to the board strip.
     virtual void focusBoard() {}
 

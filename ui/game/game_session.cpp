@@ -196,6 +196,7 @@ void GameSession::redoNextGroup() {
 void GameSession::redoKey(bool ctrl, bool shift) {
     if (m_mode == GameMode::solved)
         return;
+    const GameMode before = m_mode;
     if (m_mode == GameMode::redoAll)
         writeMode(GameMode::redoGroup);
     else if (ctrl)
@@ -206,6 +207,8 @@ void GameSession::redoKey(bool ctrl, bool shift) {
         writeMode(GameMode::idle);
     else
         redoNextGroup();
+    if (m_mode != before)
+        m_host.modeWritten();
     rearmIfChanged();
 }
 
@@ -288,6 +291,10 @@ ChangedCells GameSession::tick() {
         m_selection.cell = cell;
         m_host.followSelection(cell, true, false);
     }
+    // The status line follows every tick that moved something, also while undoing (whose
+    // steps ask for the counters only at the end of a group).
+    if (used > 0 && !m_countersDirty)
+        m_host.updateCounters();
     rearmIfChanged();
     return changed;
 }

@@ -152,6 +152,27 @@ std::optional<int> BoardLayout::followRow(int selectedRow, bool centre) const {
     return std::nullopt;
 }
 
+int BoardLayout::fittedTileSize(QSize size, int minimum, int maximum) const {
+    if (m_width < 3 || m_height < 3)
+        return 0;
+    minimum = std::max(minimum, 1);
+    const int columns = m_width - 2;
+    const int rows = m_height - 2;
+    const int wide = size.width() - leftMargin();
+    const int high = size.height() - topMargin() - m_outerBottom;
+    int tile = std::min({wide / columns, high / rows, maximum});
+    const auto fits = [&](int t) {
+        const int left = (leftMargin() + t - 1) / t;
+        const int top = (topMargin() + t - 1) / t;
+        return left + columns <= size.width() / t &&
+               top + rows <= (size.height() - m_outerBottom) / t;
+    };
+    // The margins rounded up to whole tiles may cost one more tile than the estimate.
+    while (tile > minimum && !fits(tile))
+        --tile;
+    return std::max(tile, minimum);
+}
+
 BoardLayout::Fit BoardLayout::fitToLevel(bool shrink, QSize current, QSize maximum, bool enlarge,
                                          int minimumWidth) {
     Fit fit{current, false};

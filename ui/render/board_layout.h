@@ -60,12 +60,19 @@ public:
     // Nothing happens while that bar is hidden.
     bool scrollColumnsTo(int column);
     bool scrollRowsTo(int row);
+    // Back to the first inner column and row (a new level opens unscrolled).
+    void resetScroll() { m_scrollColumn = m_scrollRow = 0; }
     // New first column (row) that keeps the selected level column (row) in view with the follow
     // margin, or centres it; nothing when no scroll is needed or the bar is hidden.
     std::optional<int> followColumn(int selectedColumn, bool centre) const;
     std::optional<int> followRow(int selectedRow, bool centre) const;
     // The follow margin for a page of `page` columns or rows.
     static int followMargin(int page);
+
+    // The largest tile size, from `minimum` to `maximum`, at which the whole board fits a view
+    // of `size` without scroll bars (the margins count in whole tiles, as centreBoard counts
+    // them); `minimum` when it does not fit even then, 0 without a board.
+    int fittedTileSize(QSize size, int minimum, int maximum) const;
 
     struct Fit {
         QSize size; // the wanted view size

@@ -3,8 +3,10 @@
 
 #include "persist/files/app_dir.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -90,6 +92,7 @@ void BoardView::useControls(QScrollBar* columns, QScrollBar* rows, QAbstractButt
 void BoardView::showLevel(const Level* level) {
     m_board = level != nullptr ? BoardSnapshot::of(*level) : BoardSnapshot();
     m_layout.setBoard(m_board.width, m_board.height);
+    m_layout.resetScroll();
     if (skin() == nullptr && !m_board.isEmpty())
         loadSkin(0); // no skin chosen yet: the built-in one
     m_state.pushableMarks.clear();
@@ -97,6 +100,20 @@ void BoardView::showLevel(const Level* level) {
     layoutBoard();
     updateGeometry();
     update();
+}
+
+void BoardView::refreshLevel(const Level* level) {
+    if (level == nullptr || m_board.isEmpty() || level->width() != m_board.width ||
+        level->height() != m_board.height) {
+        showLevel(level);
+        return;
+    }
+    m_board = BoardSnapshot::of(*level);
+    if (m_board.isEmpty()) {
+        showLevel(level);
+        return;
+    }
+    repaintBoard();
 }
 
 void BoardView::updateCells(const Level& level, std::span<const int> changed, bool follow) {
@@ -123,11 +140,31 @@ void BoardView::setAnimationPhase(int phase) {
     m_phase = phase & 3;
 }
 
+void BoardView::followAnimation(int counter) {
+    const int steps = (counter - m_counterSeen) & 3;
+    m_counterSeen = counter & 3;
+    m_phase = (m_phase + steps) & 3;
+}
+
 // ---- skins ----------------------------------------------------------------------------------
 
 void BoardView::setSkinFiles(const std::array<QString, 6>& names, const QString& appDir) {
+    const std::array<QString, 6> before = m_skinFiles;
+    const bool sameDir = appDir == m_appDir;
     m_skinFiles = names;
     m_appDir = appDir;
+    int reload = 0;
+    for (int n = 1; n <= 6; ++n) {
+        const auto at = static_cast<std::size_t>(n - 1);
+        if (sameDir && before[at] == names[at])
+            continue;
+        if (n == m_inUse)
+            reload = n;
+        else
+            m_slots[static_cast<std::size_t>(n)].reset();
+    }
+    if (reload != 0)
+        loadSkin(-reload, m_gridReversal);
 }
 
 const Skin* BoardView::skin() const {
@@ -166,7 +203,8 @@ bool BoardView::loadSkin(int n, bool gridReversal) {
     m_loadedRatio = ratio;
     m_gridReversal = gridReversal;
     m_options.grid = m_showNet != m_gridReversal;
-    m_layout.setTileSize(skin() != nullptr ? skin()->tileSize() : 0);
+    m_scaled.clear();
+    updateTileSize();
     fitWindowToLevel(m_autoShrink);
     layoutBoard();
     update();
@@ -193,6 +231,41 @@ void BoardView::reloadForRatio() {
         if (again && again->tileSize() == m_slots[slot]->tileSize())
             m_slots[slot] = std::move(again);
     }
+    m_scaled.clear();
+    updateTileSize();
+}
+
+void BoardView::setFitBoard(bool on) {
+    if (on == m_fitBoard)
+        return;
+    m_fitBoard = on;
+    updateTileSize();
+    layoutBoard();
+    if (!on)
+        fitWindowToLevel(m_autoShrink);
+    update();
+}
+
+int BoardView::deviceScale() const {
+    return std::max(1, qRound(devicePixelRatioF()));
+}
+
+void BoardView::updateTileSize() {
+    const Skin* base = skin();
+    int tile = base != nullptr ? base->tileSize() : 0;
+    if (m_fitBoard && base != nullptr && !m_board.isEmpty())
+        tile = m_layout.fittedTileSize(size(), kMinimumFitTile, kMaximumFitTile);
+    m_layout.setTileSize(tile);
+}
+
+const Skin* BoardView::drawingSkin() {
+    const Skin* base = skin();
+    if (base == nullptr || m_layout.tileSize() <= 0)
+        return base;
+    const int scale = deviceScale();
+    if (m_layout.tileSize() == base->tileSize() && (scale == base->scale() || !m_fitBoard))
+        return base;
+    return m_scaled.at(*base, m_layout.tileSize(), scale);
 }
 
 // ---- options --------------------------------------------------------------------------------
@@ -250,20 +323,38 @@ BoardLayout::Fit BoardView::fittedSize(bool shrink) const {
     BoardLayout probe = m_layout;
     QWidget* top = window();
     const QSize others = top->size() - size();
-    const QSize frame = top->frameGeometry().size() - top->size();
+    QSize frame = top->frameGeometry().size() - top->size();
+    if (frame.isEmpty() && !top->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        // Before the window is shown it has no frame yet: count a title bar and borders as the
+        // style draws them, so a first big level does not push the bottom off the screen.
+        const int border =
+            top->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, top);
+        const int title = top->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, top);
+        frame = QSize(2 * border, title + 2 * border);
+    }
     QSize maximum;
     if (const QScreen* where = top->screen())
         maximum = where->availableGeometry().size() - frame - others;
-    return probe.fitToLevel(shrink, size(), maximum, m_autoEnlarge);
+    return probe.fitToLevel(shrink, size(), maximum, m_autoEnlarge, m_minimumFitWidth);
 }
 
 void BoardView::fitWindowToLevel(bool shrink) {
-    if (!m_layout.isActive())
+    // A fitted board follows the window instead.
+    if (!m_layout.isActive() || m_fitBoard) {
+        layoutBoard();
         return;
+    }
     const BoardLayout::Fit fit = fittedSize(shrink);
     if (fit.resize) {
         QWidget* top = window();
-        top->resize(top->size() - size() + fit.size);
+        const QSize before = top->size();
+        top->resize(before - size() + fit.size);
+        // A hidden window gets its resize event only when shown; its owner places the view
+        // (and the next fit measures it) now.
+        if (!top->isVisible() && top != this && top->size() != before) {
+            QResizeEvent resized(top->size(), before);
+            QCoreApplication::sendEvent(top, &resized);
+        }
     }
     layoutBoard();
 }
@@ -308,6 +399,8 @@ void BoardView::applyScroll(int column, int row) {
 }
 
 void BoardView::layoutBoard() {
+    if (m_fitBoard)
+        updateTileSize();
     m_layout.layoutBoard(size());
     placeBars();
 }
@@ -374,7 +467,7 @@ void BoardView::paintEvent(QPaintEvent* event) {
     reloadForRatio();
     QPainter painter(this);
     const QRect clip = event->rect();
-    const Skin* current = skin();
+    const Skin* current = drawingSkin();
     if (m_board.isEmpty() || current == nullptr || !m_layout.isActive()) {
         painter.fillRect(clip, palette().color(QPalette::Window));
         return;

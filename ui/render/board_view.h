@@ -19,6 +19,7 @@
 #include "ui/render/board_overlay.h"
 #include "ui/render/board_painter.h"
 #include "ui/render/board_snapshot.h"
+#include "ui/render/scaled_skins.h"
 #include "ui/render/skin.h"
 
 #include <QString>
@@ -42,9 +43,12 @@ public:
     ~BoardView() override;
 
     // ---- the level ----
-    // Takes a snapshot of `level` and repaints; null (or a damaged level) shows no board. Without
-    // a skin chosen yet the built-in skin is loaded.
+    // Takes a snapshot of `level`, scrolled back to its first column and row, and repaints; null
+    // (or a damaged level) shows no board. Without a skin chosen yet the built-in skin is loaded.
     void showLevel(const Level* level);
+    // A new snapshot of the level on screen (its cells or marks changed wholesale), keeping the
+    // scroll position; a level of another size is shown anew.
+    void refreshLevel(const Level* level);
     bool hasLevel() const { return !m_board.isEmpty(); }
     const BoardSnapshot& snapshot() const { return m_board; }
     // Size of the board without the border ring, in cells (0 x 0 without a level).
@@ -63,9 +67,15 @@ public:
     // selection moves it on by one.
     void setAnimationPhase(int phase);
     int animationPhase() const { return m_phase; }
+    // The game's frame counter (0..3) stands at `counter`: the view's frame moves on by as many
+    // steps as the counter took since the last call. The frames a paint of the selected cell
+    // added are kept, so a selected man or box cycles while nothing else moves.
+    void followAnimation(int counter);
 
     // ---- skins ----
     // File names of the skins of F3..F8 (slots 1..6); relative names are taken from `appDir`.
+    // A slot whose file changed is read again at its next use; the skin in use is read again
+    // at once (another player's names, or the Options dialog).
     void setSkinFiles(const std::array<QString, 6>& names, const QString& appDir);
     // n = 1..6 uses slot n, reading its file when the slot is empty; -1..-6 reads the file of
     // slot -n again; anything else the built-in skin. A file that cannot be used leaves the
@@ -78,7 +88,10 @@ public:
     // Forgets slot n (1..6) so that its file is read again at the next use.
     void dropSkin(int n);
     const Skin* skin() const;
+    // The tile size the board is drawn at now (the skin's own, or the fitted one).
     int tileSize() const { return m_layout.tileSize(); }
+    // The skin the squares are copied from: the skin in use, or its copy at the fitted size.
+    const Skin* drawingSkin();
 
     // ---- options ----
     void setShowNet(bool on);
@@ -88,6 +101,14 @@ public:
     // with AutoShrink.
     void setLabelMode(int mode);
     int labelMode() const { return m_options.labelMode; }
+    // The board fills the view: the tile size is the largest at which the whole level fits
+    // (kMinimumFitTile at least, then with scroll bars; kMaximumFitTile at most), drawn from the
+    // skin in use scaled to it. Off: the skin's own tile size, and the window is fitted to the
+    // level as AutoShrink and AutoEnlarge say.
+    static constexpr int kMinimumFitTile = 12;
+    static constexpr int kMaximumFitTile = 256;
+    void setFitBoard(bool on);
+    bool fitBoard() const { return m_fitBoard; }
     void setAutoShrink(bool on) { m_autoShrink = on; }
     void setAutoEnlarge(bool on) { m_autoEnlarge = on; }
     // FollowMan: the "." box.
@@ -102,6 +123,9 @@ public:
     // ---- layout ----
     // Pixels kept free above and below the board for the owner (0 by default).
     void setOuterMargins(int top, int bottom);
+    // The narrowest width fitWindowToLevel gives the view: the owner's top strip must stay
+    // whole (0 by default).
+    void setMinimumFitWidth(int width) { m_minimumFitWidth = width; }
     // Resizes the top-level window so the board fits: exactly with `shrink`, otherwise only
     // larger where it does not fit; never beyond the screen's available area, and never larger
     // without AutoEnlarge.
@@ -142,6 +166,8 @@ protected:
 
 private:
     void layoutBoard();
+    void updateTileSize();
+    int deviceScale() const;
     void placeBars();
     void applyScroll(int column, int row);
     RenderOptions renderOptions() const;
@@ -155,6 +181,8 @@ private:
     BoardLayout m_layout;
     RenderOptions m_options;
     int m_phase = 0;
+    int m_counterSeen = 0; // the game's frame counter at the last followAnimation
+    int m_minimumFitWidth = 0;
 
     std::array<std::unique_ptr<Skin>, 7> m_slots;
     std::array<QString, 6> m_skinFiles;
@@ -164,6 +192,8 @@ private:
     bool m_showNet = true;
     bool m_gridReversal = false;
 
+    ScaledSkins m_scaled;
+    bool m_fitBoard = false;
     bool m_autoShrink = false;
     bool m_autoEnlarge = true;
     bool m_follow = true;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
 #include <cstdlib>
 
 // The built-in skin lives in a resource of this static library; it must be registered by name.
@@ -142,19 +143,20 @@ std::unique_ptr<Skin> Skin::fromFile(const QString& path, qreal devicePixelRatio
     if (image.isNull())
         return nullptr;
     QImage hiRes;
-    if (devicePixelRatio > 1.0) {
-        const QFileInfo info(path);
-        const QString twice = info.path() + QLatin1Char('/') + info.completeBaseName() +
-                              QStringLiteral("@2x.") + info.suffix();
-        if (QFileInfo::exists(twice))
-            hiRes = readBmp(twice, nullptr);
-    }
-    return fromImage(image, hiRes, why);
+    const QFileInfo info(path);
+    const QString twice = info.path() + QLatin1Char('/') + info.completeBaseName() +
+                          QStringLiteral("@2x.") + info.suffix();
+    if (QFileInfo::exists(twice))
+        hiRes = readBmp(twice, nullptr);
+    auto skin = std::make_unique<Skin>(Key{});
+    if (!skin->setUp(image, hiRes, devicePixelRatio > 1.0, why))
+        return nullptr;
+    return skin;
 }
 
 std::unique_ptr<Skin> Skin::fromImage(const QImage& image, const QImage& hiRes, QString* why) {
     auto skin = std::make_unique<Skin>(Key{});
-    if (!skin->setUp(image, hiRes, why))
+    if (!skin->setUp(image, hiRes, true, why))
         return nullptr;
     return skin;
 }
@@ -162,13 +164,15 @@ std::unique_ptr<Skin> Skin::fromImage(const QImage& image, const QImage& hiRes, 
 std::unique_ptr<Skin> Skin::builtIn(qreal devicePixelRatio) {
     registerSkinResources();
     const QString base = QStringLiteral(":/tekamora/skin_builtin");
-    QImage hiRes;
-    if (devicePixelRatio > 1.0)
-        hiRes = readBmp(base + QStringLiteral("@2x.bmp"), nullptr);
-    return fromImage(readBmp(base + QStringLiteral(".bmp"), nullptr), hiRes, nullptr);
+    const QImage hiRes = readBmp(base + QStringLiteral("@2x.bmp"), nullptr);
+    auto skin = std::make_unique<Skin>(Key{});
+    if (!skin->setUp(readBmp(base + QStringLiteral(".bmp"), nullptr), hiRes, devicePixelRatio > 1.0,
+                     nullptr))
+        return nullptr;
+    return skin;
 }
 
-bool Skin::setUp(const QImage& image, const QImage& hiRes, QString* why) {
+bool Skin::setUp(const QImage& image, const QImage& hiRes, bool drawHiRes, QString* why) {
     if (image.isNull()) {
         refusal(why, QStringLiteral("empty image"));
         return false;
@@ -180,6 +184,7 @@ bool Skin::setUp(const QImage& image, const QImage& hiRes, QString* why) {
     m_image = image;
     m_tile = image.width() / kTilesAcross;
     const int rows = image.height() / m_tile;
+    m_rows = rows;
     m_layout = rows == kCornerPieceRows ? SkinLayout::CornerPieces : SkinLayout::WallShapes;
     if (m_layout == SkinLayout::WallShapes && rows < kWallShapeMinRows) {
         refusal(why, QStringLiteral("wall-shape skin shorter than 10 tiles"));
@@ -215,8 +220,10 @@ bool Skin::setUp(const QImage& image, const QImage& hiRes, QString* why) {
 
     const bool twice = !hiRes.isNull() && hiRes.width() == 2 * image.width() &&
                        hiRes.height() == 2 * image.height();
-    m_scale = twice ? 2 : 1;
-    prepareCopies(twice ? hiRes : image);
+    if (twice)
+        m_hiRes = hiRes;
+    m_scale = twice && drawHiRes ? 2 : 1;
+    prepareCopies(m_scale == 2 ? hiRes : image, rows);
     m_walls.assign(5 * 5 * 5 * 5 * 2, QPixmap());
     return true;
 }
@@ -261,10 +268,9 @@ QRect Skin::sourceRect(int number) const {
     return {place.x() * side, place.y() * side, side, side};
 }
 
-void Skin::prepareCopies(const QImage& drawing) {
+void Skin::prepareCopies(const QImage& drawing, int rows) {
     // Whole tiles only; skins are opaque.
     const int side = m_tile * m_scale;
-    const int rows = m_image.height() / m_tile;
     QImage plain =
         drawing.copy(0, 0, kTilesAcross * side, rows * side).convertToFormat(QImage::Format_RGB32);
     m_plain = QPixmap::fromImage(plain);
@@ -302,6 +308,73 @@ void Skin::prepareCopies(const QImage& drawing) {
         }
     }
     m_grid = QPixmap::fromImage(grid);
+}
+
+std::unique_ptr<Skin> Skin::scaledTo(int tile, int deviceScale) const {
+    if (tile < 1 || m_tile < 1)
+        return nullptr;
+    const int scale = std::max(deviceScale, 1);
+    const int side = tile * scale; // device pixels per tile of the copy
+    // The sources, sharpest last: a whole multiple of one of them is scaled with nearest
+    // neighbours (the largest such source), any other size smoothly from the sharpest.
+    struct Source {
+        const QImage* image;
+        int tile;
+    };
+    std::vector<Source> sources = {{&m_image, m_tile}};
+    if (!m_hiRes.isNull())
+        sources.push_back({&m_hiRes, 2 * m_tile});
+    const Source* chosen = &sources.back();
+    bool crisp = false;
+    for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
+        if (side % it->tile == 0) {
+            chosen = &*it;
+            crisp = true;
+            break;
+        }
+    }
+    QImage drawing(kTilesAcross * side, m_rows * side, QImage::Format_RGB32);
+    {
+        QPainter painter(&drawing);
+        for (int row = 0; row < m_rows; ++row) {
+            for (int column = 0; column < kTilesAcross; ++column) {
+                const QImage piece = chosen->image
+                                         ->copy(column * chosen->tile, row * chosen->tile,
+                                                chosen->tile, chosen->tile)
+                                         .convertToFormat(QImage::Format_RGB32);
+                const QImage scaled =
+                    chosen->tile == side
+                        ? piece
+                        : piece.scaled(side, side, Qt::IgnoreAspectRatio,
+                                       crisp ? Qt::FastTransformation : Qt::SmoothTransformation);
+                painter.drawImage(column * side, row * side, scaled);
+            }
+        }
+    }
+    auto copy = std::make_unique<Skin>(Key{});
+    copy->m_image = m_image;
+    copy->m_hiRes = m_hiRes;
+    copy->m_rows = m_rows;
+    copy->m_tile = tile;
+    copy->m_scale = scale;
+    copy->m_layout = m_layout;
+    copy->m_places = m_places;
+    copy->m_sampleHasSplit = m_sampleHasSplit;
+    copy->m_gridTiles = m_gridTiles;
+    copy->m_reference = m_reference;
+    copy->m_floorColour = m_floorColour;
+    // The split keeps its place in the tile; without one it is the middle.
+    const auto scaledSplit = [&](int split) {
+        return m_sampleHasSplit ? std::clamp((split * tile + m_tile / 2) / m_tile, 0, tile)
+                                : tile / 2;
+    };
+    copy->m_splitColumn = scaledSplit(m_splitColumn);
+    copy->m_splitRow = scaledSplit(m_splitRow);
+    if (m_sampleHasSplit && m_splitColumn > 0 && copy->m_splitColumn == 0)
+        copy->m_splitColumn = 1;
+    copy->prepareCopies(drawing, m_rows);
+    copy->m_walls.assign(5 * 5 * 5 * 5 * 2, QPixmap());
+    return copy;
 }
 
 const QPixmap& Skin::cornerWall(const std::array<int, 4>& codes, bool grid) const {

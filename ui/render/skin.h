@@ -65,18 +65,28 @@ enum class SkinLayout { CornerPieces, WallShapes };
 class Skin {
 public:
     // Reads a skin file as BMP (4, 8, 24 or 32 bits; a palette is kept as the image's colour
-    // table). When `devicePixelRatio` is above 1 and a file of the same name with "@2x" before
-    // the extension exists, is a BMP and is exactly twice as large, it is drawn from instead, at
-    // the same logical tile size. Returns null with `why` set (when not null) when the file
-    // cannot be read, is not a BMP, is narrower than 4 pixels, or uses wall shapes with fewer
-    // than 10 rows of tiles.
+    // table). A file of the same name with "@2x" before the extension that is a BMP exactly twice
+    // as large is kept as the sharper source for scaled copies; when `devicePixelRatio` is above
+    // 1 it is also drawn from, at the same logical tile size. Returns null with `why` set (when not
+    // null) when the file cannot be read, is not a BMP, is narrower than 4 pixels, or uses wall
+    // shapes with fewer than 10 rows of tiles.
     static std::unique_ptr<Skin> fromFile(const QString& path, qreal devicePixelRatio = 1.0,
                                           QString* why = nullptr);
     // The same checks for an image in memory; `hiRes` (may be null) is the twice-as-large copy.
     static std::unique_ptr<Skin> fromImage(const QImage& image, const QImage& hiRes = QImage(),
                                            QString* why = nullptr);
-    // The skin compiled into the program (80 by 160 pixels, 20-pixel tiles, corner pieces).
+    // The skin compiled into the program (80 by 160 pixels, 20-pixel tiles, corner pieces), with
+    // its @2x copy as the sharper source.
     static std::unique_ptr<Skin> builtIn(qreal devicePixelRatio = 1.0);
+
+    // A copy of this skin with `tile` logical pixels per tile, drawn at `deviceScale` device
+    // pixels per logical pixel (at least 1). Each tile is scaled from the sharpest source (the
+    // @2x image when there is one): by whole multiples with nearest neighbours, so pixel art
+    // stays crisp, otherwise smoothly. The quadrant split is scaled with it and the grid dots
+    // are set anew for the new size. Null for a tile below 1.
+    std::unique_ptr<Skin> scaledTo(int tile, int deviceScale) const;
+    // The twice-as-large source image, or a null image.
+    const QImage& hiResImage() const { return m_hiRes; }
 
     // Logical pixels per tile (the image width / 4).
     int tileSize() const { return m_tile; }
@@ -118,11 +128,15 @@ public:
     explicit Skin(Key) {}
 
 private:
-    bool setUp(const QImage& image, const QImage& hiRes, QString* why);
+    bool setUp(const QImage& image, const QImage& hiRes, bool drawHiRes, QString* why);
     void findSplit();
-    void prepareCopies(const QImage& drawing);
+    // The drawing copies from `drawing`, which holds `rows` rows of tiles at the tile size
+    // times the scale.
+    void prepareCopies(const QImage& drawing, int rows);
 
     QImage m_image;
+    QImage m_hiRes; // exactly twice as large as m_image, or null
+    int m_rows = 0; // rows of tiles
     int m_tile = 0;
     int m_scale = 1;
     SkinLayout m_layout = SkinLayout::CornerPieces;

@@ -195,6 +195,7 @@ public:
     void dropPushableMarks() override;
     bool nonPushableMarksShown() const override;
     void resumeFollowing() override;
+    void modeWritten() override;
     void focusBoard() override;
     // Once per visit, with a player: links the level to the player's database, loads its kept
     // solutions and shows them.

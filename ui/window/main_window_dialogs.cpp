@@ -29,6 +29,7 @@ void MainWindow::openOptionsDialog() {
     inForce.settings = m_settings;
     inForce.loadPlayer = m_values.loadPlayer;
     inForce.offerSavePasted = m_settings.savePastedOption != 0 || m_settings.savePasted != 0;
+    inForce.fitBoard = m_boardView.fitBoard();
     OptionsDialog dialog(inForce, textRegistry(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -40,6 +41,7 @@ void MainWindow::openOptionsDialog() {
     if (effects.dropPushableMarks)
         dropPushableMarks();
     applySettingsToView();
+    m_boardView.setFitBoard(inForce.fitBoard);
     std::array<QString, 6> skins;
     for (std::size_t i = 0; i < skins.size(); ++i)
         skins[i] = toQString(m_settings.skinFname[i]);

@@ -25,11 +25,10 @@ constexpr std::chrono::seconds kTellAfter{10};
 void MainWindow::startGameTimer() {
     m_boardMouse = std::make_unique<BoardMouse>(m_boardView, m_mouse, m_session);
     m_moveTimer = std::make_unique<MoveTimer>(m_session);
-    connect(m_moveTimer.get(), &MoveTimer::ticked, this, [this] {
-        const int phase = m_session.history().animationPhase;
-        if (phase != m_boardView.animationPhase())
-            m_boardView.setAnimationPhase(phase);
-    });
+    // The view keeps its own frame, which painting a selected cell moves on; it only follows
+    // the steps the session's counter takes.
+    connect(m_moveTimer.get(), &MoveTimer::ticked, this,
+            [this] { m_boardView.followAnimation(m_session.history().animationPhase); });
 }
 
 void MainWindow::resetGame() {
@@ -79,13 +78,18 @@ void MainWindow::repaintCell(int cell) {
 
 // The view takes a new snapshot of the board; the marks and the selection's map are drawn again.
 void MainWindow::repaintBoard() {
-    m_boardView.showLevel(m_level.get());
+    m_boardView.refreshLevel(m_level.get());
     updateDrawState();
 }
 
 void MainWindow::repaintInnerBoard() {
-    m_boardView.setAnimationPhase(m_session.history().animationPhase);
+    m_boardView.followAnimation(m_session.history().animationPhase);
     m_boardView.repaintBoard();
+}
+
+// The Space rules wrote the mode without its side effects; the drawing still follows it.
+void MainWindow::modeWritten() {
+    updateDrawState();
 }
 
 // The session names every cell a tick changed here: its square is copied and repainted, and the

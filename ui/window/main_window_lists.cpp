@@ -3,6 +3,7 @@
 #include "persist/language/text_registry.h"
 #include "persist/players/player_selection.h"
 #include "ui/platform/qt_text.h"
+#include "ui/render/fit_board_setting.h"
 #include "ui/window/main_window.h"
 
 #include <QFileDialog>
@@ -110,6 +111,13 @@ void MainWindow::makePlayerCurrentNow(std::unique_ptr<Player> next) {
     m_levelRegistered = false;
     setWindowLockWait();
     applySettingsToView();
+    // F3..F8 draw the new player's skin files from now on.
+    std::array<QString, 6> skins;
+    for (std::size_t i = 0; i < skins.size(); ++i)
+        skins[i] = toQString(m_settings.skinFname[i]);
+    m_boardView.setSkinFiles(skins, toQString(m_locations.resourceDir));
+    SettingsLoader loader(*m_store, m_player ? m_player->database() : nullptr);
+    m_boardView.setFitBoard(readFitBoard(loader));
     updateCounters();
     updateTitle();
     updateSolutionField(0);

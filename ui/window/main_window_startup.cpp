@@ -6,6 +6,7 @@
 #include "ui/language/language_apply.h"
 #include "ui/menu/status_notices.h"
 #include "ui/platform/qt_text.h"
+#include "ui/render/fit_board_setting.h"
 #include "ui/window/main_window.h"
 #include "ui/window/window_texts.h"
 
@@ -71,6 +72,8 @@ void MainWindow::start(const QStringList& arguments) {
     for (std::size_t i = 0; i < skins.size(); ++i)
         skins[i] = toQString(m_settings.skinFname[i]);
     m_boardView.setSkinFiles(skins, toQString(m_locations.resourceDir));
+    // Fitting the window to a narrow level keeps the top strip's controls whole.
+    m_boardView.setMinimumFitWidth(m_layout.referenceSize().width());
     applySettingsToView();
     loadSkin(m_skinNumber, false);
     m_layout.apply(size());
@@ -150,6 +153,7 @@ void MainWindow::openStartUpPlayer() {
     if (database != nullptr)
         database->setPushAddsMove(m_settings.rankingPushAddsMove != 0);
     m_skinNumber = loader.readNumberSetting("skin", kSkinOption, 5);
+    m_boardView.setFitBoard(readFitBoard(loader));
     m_settings.skin = m_skinNumber;
     setWindowLockWait();
     m_fillingLists = true;

@@ -23,6 +23,68 @@ class BoardLayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The fitted tile: the largest at which the whole board fits without bars, the margins
+    // counted in whole tiles, between the minimum readable tile and the maximum.
+    void fittedTileSize_data() {
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("labels");
+        QTest::addColumn<int>("outerTop");
+        QTest::addColumn<int>("outerBottom");
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<bool>("whole"); // no scroll bar at that tile
+        QTest::newRow("10x9 maximized on 1280x1024: the height decides")
+            << QSize(1280, 1000) << 10 << 9 << false << 0 << 0 << 111 << true;
+        QTest::newRow("wide level: the width decides")
+            << QSize(800, 600) << 40 << 10 << false << 0 << 0 << 20 << true;
+        QTest::newRow("exact fit") << QSize(140, 80) << 7 << 4 << false << 0 << 0 << 20 << true;
+        QTest::newRow("one pixel short")
+            << QSize(139, 80) << 7 << 4 << false << 0 << 0 << 19 << true;
+        QTest::newRow("labels take a whole tile each side")
+            << QSize(200, 200) << 10 << 10 << true << 0 << 0 << 18 << true;
+        QTest::newRow("labels rounded up cost one more pixel")
+            << QSize(219, 219) << 10 << 10 << true << 0 << 0 << 19 << true;
+        QTest::newRow("outer margins above and below")
+            << QSize(400, 250) << 10 << 5 << false << 30 << 20 << 38 << true;
+        QTest::newRow("80x80 in 1920x1080 with the window's strips")
+            << QSize(1920, 1040) << 80 << 80 << false << 0 << 0 << 13 << true;
+        QTest::newRow("too big even at the minimum: minimum, with bars")
+            << QSize(800, 600) << 80 << 80 << false << 0 << 0 << 12 << false;
+        QTest::newRow("tiny level: the maximum")
+            << QSize(1920, 1080) << 3 << 3 << false << 0 << 0 << 256 << true;
+        QTest::newRow("no room at all") << QSize(5, 5) << 3 << 3 << false << 0 << 0 << 12 << false;
+    }
+    void fittedTileSize() {
+        QFETCH(QSize, view);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(bool, labels);
+        QFETCH(int, outerTop);
+        QFETCH(int, outerBottom);
+        QFETCH(int, tile);
+        QFETCH(bool, whole);
+        BoardLayout layout = makeLayout(columns, rows, 1);
+        layout.setLabelsShown(labels);
+        layout.setOuterMargins(outerTop, outerBottom);
+        QCOMPARE(layout.fittedTileSize(view, 12, 256), tile);
+        // At the fitted size the board shows whole, unless the minimum forced bars.
+        layout.setTileSize(tile);
+        layout.layoutBoard(view);
+        QCOMPARE(!layout.horizontalBarShown() && !layout.verticalBarShown(), whole);
+        // One pixel more per tile would not fit.
+        if (whole && tile < 256) {
+            layout.setTileSize(tile + 1);
+            layout.layoutBoard(view);
+            QVERIFY(layout.horizontalBarShown() || layout.verticalBarShown());
+        }
+    }
+
+    void fittedTileSizeWithoutABoard() {
+        BoardLayout layout;
+        QCOMPARE(layout.fittedTileSize(QSize(800, 600), 12, 256), 0);
+    }
+
     void spareColumnsGoLeftAndSpareRowsBelow_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -105,6 +106,14 @@ protected:
         BoardView::paintEvent(event);
     }
 };
+
+// Resizes a hidden widget with the resize event Qt would otherwise hold until it is shown.
+void resizeNow(QWidget& widget, QSize size) {
+    const QSize old = widget.size();
+    widget.resize(size);
+    QResizeEvent event(size, old);
+    QCoreApplication::sendEvent(&widget, &event);
+}
 
 const std::vector<std::string> kSmallBoard = {"  #####", "###@$.#", "#   * #", "#######"};
 
@@ -505,6 +514,94 @@ private slots:
         view.setFollowMan(false);
         view.followSelection(1 * w + 50, true, false);
         QCOMPARE(layout.scrollColumn(), 0);
+    }
+
+    // A new level opens unscrolled, also when following is off or the user scrolled by hand; a
+    // refreshed snapshot of the same level keeps the scroll position.
+    void newLevelOpensUnscrolled() {
+        const std::vector<std::string> lines = {
+            std::string(60, '#'), "#@$." + std::string(55, ' ') + "#",
+            "#" + std::string(58, ' ') + "#", std::string(60, '#')};
+        Board first(lines);
+        Board second(lines);
+        BoardView view;
+        view.setFollowMan(false);
+        view.resize(200, 60);
+        view.showLevel(first.play.get()); // built-in skin, 20 pixels: both bars
+        QVERIFY(view.boardLayout().horizontalBarShown());
+        view.horizontalBar()->setValue(9);
+        view.verticalBar()->setValue(1);
+        QCOMPARE(view.boardLayout().scrollColumn(), 9);
+        QCOMPARE(view.boardLayout().scrollRow(), 1);
+        view.refreshLevel(first.play.get());
+        QCOMPARE(view.boardLayout().scrollColumn(), 9);
+        QCOMPARE(view.boardLayout().scrollRow(), 1);
+        view.showLevel(second.play.get());
+        QCOMPARE(view.boardLayout().scrollColumn(), 0);
+        QCOMPARE(view.boardLayout().scrollRow(), 0);
+        QCOMPARE(view.horizontalBar()->value(), 0);
+        QCOMPARE(view.verticalBar()->value(), 0);
+    }
+
+    // The view's frame follows the steps of the game's counter and keeps the frames that paints
+    // of the selected cell added.
+    void animationFollowsTheCountersSteps() {
+        BoardView view;
+        view.setAnimationPhase(2); // two paints of a selected cell
+        view.followAnimation(0);   // the counter has not moved
+        QCOMPARE(view.animationPhase(), 2);
+        view.followAnimation(1);
+        QCOMPARE(view.animationPhase(), 3);
+        view.followAnimation(3); // two steps at once
+        QCOMPARE(view.animationPhase(), 1);
+        view.followAnimation(0); // a new level resets the counter: it wraps forward
+        QCOMPARE(view.animationPhase(), 2);
+    }
+
+    // With the board fitted the tile follows the view; F3..F8 still choose the artwork, drawn
+    // at the fitted size; the window is never resized; off, the skin's own size comes back.
+    void fitsTheBoardIntoTheView() {
+        Board board(kSmallBoard); // 7 x 4 cells
+        SkinFolder folder;
+        std::array<QString, 6> files;
+        files[0] = folder.write(QStringLiteral("ten.bmp"), flatSkin(10, 8));
+        QImage other = flatSkin(20, 8);
+        for (int y = 20; y < 40; ++y) { // another box on target: the skins differ
+            for (int x = 40; x < 60; ++x)
+                other.setPixel(x, y, qRgb(9, 99, 199));
+        }
+        files[1] = folder.write(QStringLiteral("twenty.bmp"), other);
+        BoardView view;
+        view.setSkinFiles(files, QString());
+        view.setShowNet(false);
+        view.setAutoShrink(true);
+        view.resize(300, 200);
+        view.loadSkin(1);
+        view.setFitBoard(true);
+        view.showLevel(board.play.get());
+        QCOMPARE(view.size(), QSize(300, 200)); // no window fit while the board fills it
+        QCOMPARE(view.tileSize(), 42);          // min(300 / 7, 200 / 4)
+        const auto pixelOf = [&](int column, int row) {
+            return opaque(view.grab().toImage().pixel(view.cellRect(column, row).center()));
+        };
+        QCOMPARE(pixelOf(4, 2), tileColour(1, 0)); // the man
+        QCOMPARE(pixelOf(6, 2), tileColour(0, 1)); // a target
+        QCOMPARE(view.cellRect(4, 2).size(), QSize(42, 42));
+        resizeNow(view, QSize(140, 100));
+        QCOMPARE(view.tileSize(), 20);
+        QCOMPARE(pixelOf(4, 2), tileColour(1, 0));
+        QVERIFY(view.loadSkin(2));
+        QCOMPARE(view.tileSize(), 20);
+        QCOMPARE(pixelOf(5, 3), qRgb(9, 99, 199)); // the box on target of the F4 skin
+        // Too small for the minimum readable tile: scroll bars at 12 pixels.
+        resizeNow(view, QSize(60, 40));
+        QCOMPARE(view.tileSize(), BoardView::kMinimumFitTile);
+        QVERIFY(view.boardLayout().horizontalBarShown());
+        // Off: the skin's own tiles, and AutoShrink fits the window again.
+        resizeNow(view, QSize(300, 200));
+        view.setFitBoard(false);
+        QCOMPARE(view.tileSize(), 20);
+        QCOMPARE(view.size(), QSize(140, 81));
     }
 
     void drivesTheOwnersScrollBars() {

@@ -319,6 +319,92 @@ private slots:
         QCOMPARE(Skin::fromFile(path, 2.0)->scale(), 1);
     }
 
+    // Scaled copies: whole multiples of a source keep its pixels as blocks (nearest neighbours),
+    // other sizes are smoothed; the @2x image is the source wherever it divides the size.
+    void scaledCopies_data() {
+        QTest::addColumn<bool>("hiRes");
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<int>("block"); // pixels per source pixel; 0: smoothed
+        QTest::addColumn<bool>("fromHiRes");
+        QTest::newRow("twice the tile, no @2x") << false << 20 << 2 << false;
+        QTest::newRow("three times") << false << 30 << 3 << false;
+        QTest::newRow("one and a half: smooth") << false << 15 << 0 << false;
+        QTest::newRow("smaller: smooth") << false << 7 << 0 << false;
+        QTest::newRow("the @2x size: its pixels") << true << 20 << 1 << true;
+        QTest::newRow("twice the @2x") << true << 40 << 2 << true;
+        QTest::newRow("three times the plain one") << true << 30 << 3 << false;
+        QTest::newRow("between: smooth from @2x") << true << 25 << 0 << true;
+    }
+    void scaledCopies() {
+        QFETCH(bool, hiRes);
+        QFETCH(int, tile);
+        QFETCH(int, block);
+        QFETCH(bool, fromHiRes);
+        // Floors with a one-pixel checker: black and white at 1x, red and white at 2x.
+        const auto checker = [](QImage image, int side, QRgb dark) {
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x)
+                    image.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : dark);
+            }
+            return image;
+        };
+        const QImage plain = checker(flatSkin(10, 8), 10, qRgb(0, 0, 0));
+        const QImage twice = hiRes ? checker(flatSkin(20, 8), 20, qRgb(255, 0, 0)) : QImage();
+        // fromImage draws from the @2x copy itself; a file read at ratio 1 keeps it as a source.
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("s.bmp"), bmpBytes(plain));
+        if (hiRes)
+            writeFile(dir, QStringLiteral("s@2x.bmp"), bmpBytes(twice));
+        const auto skin = Skin::fromFile(path, 1.0);
+        QVERIFY(skin && skin->scale() == 1);
+        QCOMPARE(skin->hiResImage().isNull(), !hiRes);
+        const auto copy = skin->scaledTo(tile, 1);
+        QVERIFY(copy);
+        QCOMPARE(copy->tileSize(), tile);
+        QCOMPARE(copy->scale(), 1);
+        QCOMPARE(copy->layout(), SkinLayout::CornerPieces);
+        QCOMPARE(copy->sourceRect(kTileBox), QRect(2 * tile, 0, tile, tile));
+        const QImage drawn = copy->plainTiles().toImage();
+        QCOMPARE(drawn.size(), QSize(4 * tile, 8 * tile));
+        // Flat tiles stay flat (no colour bleeds in from the neighbouring tiles).
+        QCOMPARE(opaque(drawn.pixel(2 * tile, 0)), tileColour(2, 0));
+        QCOMPARE(opaque(drawn.pixel(3 * tile - 1, tile - 1)), tileColour(2, 0));
+        const QRgb dark = fromHiRes ? qRgb(255, 0, 0) : qRgb(0, 0, 0);
+        if (block > 0) {
+            for (int x = 0; x < 3 * block; ++x) {
+                const bool white = (x / block) % 2 == 1;
+                QCOMPARE(opaque(drawn.pixel(x, 0)), white ? qRgb(255, 255, 255) : dark);
+            }
+        } else {
+            bool blended = false;
+            for (int x = 0; x < tile && !blended; ++x) {
+                const QRgb p = opaque(drawn.pixel(x, 0));
+                blended = p != qRgb(255, 255, 255) && p != qRgb(0, 0, 0) && p != qRgb(255, 0, 0);
+                if (fromHiRes) // blends of red and white, never of the black 1x floor
+                    QCOMPARE(qRed(p), 255);
+            }
+            QVERIFY(blended);
+        }
+        // The split stays the middle and every tile still takes grid dots at the new size.
+        QCOMPARE(copy->splitColumn(), tile / 2);
+        QCOMPARE(copy->splitRow(), tile / 2);
+        QVERIFY(copy->tileHasGrid(kTileBox));
+        const QImage grid = copy->gridTiles().toImage();
+        for (int k : Skin::gridDotOffsets(tile))
+            QCOMPARE(opaque(grid.pixel(2 * tile + k, 0)), kSampleColour);
+    }
+
+    void scaledCopyAtDevicePixelRatioTwo() {
+        const auto skin = Skin::fromImage(flatSkin(10, 8));
+        const auto copy = skin->scaledTo(16, 2);
+        QVERIFY(copy);
+        QCOMPARE(copy->tileSize(), 16);
+        QCOMPARE(copy->scale(), 2);
+        QCOMPARE(copy->sourceRect(kTileMan), QRect(32, 0, 32, 32));
+        QCOMPARE(copy->plainTiles().size(), QSize(4 * 32, 8 * 32));
+        QVERIFY(!skin->scaledTo(0, 1));
+    }
+
     void builtInSkin() {
         for (qreal ratio : {1.0, 2.0}) {
             const auto skin = Skin::builtIn(ratio);
@@ -327,6 +413,8 @@ private slots:
             QCOMPARE(skin->tileSize(), 20);
             QCOMPARE(skin->layout(), SkinLayout::CornerPieces);
             QCOMPARE(skin->scale(), ratio > 1 ? 2 : 1);
+            // Its @2x copy is the sharper source of scaled copies at any ratio.
+            QCOMPARE(skin->hiResImage().size(), QSize(160, 320));
         }
     }
 };
