@@ -9,7 +9,7 @@ namespace tek {
 
 namespace {
 
-void toPending(Player& player, Level& level, const Solution& solution, KeptGame& kept) {
+void toPending(Player& player, Level& level, const Solution& solution, SolvedGameOutcome& kept) {
     if (player.fileName().empty() || solution.packedMoves.empty())
         return;
     kept.pendingPath = pendingFilePath(player.fileName());
@@ -19,9 +19,9 @@ void toPending(Player& player, Level& level, const Solution& solution, KeptGame&
 
 } // namespace
 
-KeptGame keepSolvedGame(Player& player, Level& level, const std::string& moves, bool noSingleBox,
-                        bool noIncorrect, Prompter& prompter) {
-    KeptGame kept;
+SolvedGameOutcome keepSolvedGame(Player& player, Level& level, const std::string& moves,
+                                 bool noSingleBox, bool noIncorrect, Prompter& prompter) {
+    SolvedGameOutcome kept;
     kept.result = player.saveSolution(level, moves, noSingleBox, noIncorrect, prompter);
     if (kept.result != SaveResult::Failed)
         return kept;
@@ -30,8 +30,9 @@ KeptGame keepSolvedGame(Player& player, Level& level, const std::string& moves, 
     return kept;
 }
 
-KeptGame keepPending(Player& player, Level& level, const std::string& moves, Prompter& prompter) {
-    KeptGame kept;
+SolvedGameOutcome keepPending(Player& player, Level& level, const std::string& moves,
+                              Prompter& prompter) {
+    SolvedGameOutcome kept;
     kept.result = SaveResult::Locked;
     kept.cause = FileFailure::Locked;
     Solution solution;

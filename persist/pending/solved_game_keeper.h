@@ -13,7 +13,7 @@ namespace tek {
 class Level;
 class Player;
 
-struct KeptGame {
+struct SolvedGameOutcome {
     SaveResult result = SaveResult::Ignored; // what the database made of it
     FileFailure cause = FileFailure::None;   // why the database failed (result Failed)
     bool pending = false;                    // the game is in the pending file now
@@ -27,10 +27,11 @@ struct KeptGame {
 // Player::saveSolution; on Failed (a damaged or read-only file, a full disk, the file size
 // limit) the solution goes to the pending file of the player's database. Locked is returned
 // as it is: the caller tries again later and, when it gives up, calls keepPending().
-KeptGame keepSolvedGame(Player& player, Level& level, const std::string& moves, bool noSingleBox,
-                        bool noIncorrect, Prompter& prompter);
+SolvedGameOutcome keepSolvedGame(Player& player, Level& level, const std::string& moves,
+                                 bool noSingleBox, bool noIncorrect, Prompter& prompter);
 
 // Puts the game into the pending file without trying the database (a lock held too long).
-KeptGame keepPending(Player& player, Level& level, const std::string& moves, Prompter& prompter);
+SolvedGameOutcome keepPending(Player& player, Level& level, const std::string& moves,
+                              Prompter& prompter);
 
 } // namespace tek

@@ -127,7 +127,7 @@ void PlayerFileCare::offerPending(Player& player) {
                          (stored.status ? std::string() : " " + stored.status.message()));
 }
 
-void PlayerFileCare::tellKept(const KeptGame& kept, const std::string& databasePath) {
+void PlayerFileCare::tellKept(const SolvedGameOutcome& kept, const std::string& databasePath) {
     // Settled games need no word; a locked file is tried again later (keepPending then).
     if (kept.result != SaveResult::Failed && !kept.pending)
         return;

@@ -49,7 +49,7 @@ public:
 
     // After keepSolvedGame or keepPending: a game that failed to be stored is told where it went
     // (the pending file) and why; settled games and a lock to be tried again get no word.
-    void tellKept(const KeptGame& kept, const std::string& databasePath);
+    void tellKept(const SolvedGameOutcome& kept, const std::string& databasePath);
 
     // A level solved without a player file: nothing will be kept. True when the player chose
     // to create or choose a player now (the host's chooser is opened).

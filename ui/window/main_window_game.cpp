@@ -229,7 +229,7 @@ void MainWindow::saveSolvedGame(PendingSave save) {
 }
 
 SaveResult MainWindow::trySave(PendingSave& save) {
-    const KeptGame kept =
+    const SolvedGameOutcome kept =
         keepSolvedGame(*m_player, *save.level, save.moves, m_settings.no1BoxSave != 0,
                        m_settings.noIncorrectSave != 0, *m_prompter);
     m_playerFileCare.tellKept(kept, m_player->fileName());
@@ -269,7 +269,8 @@ void MainWindow::flushPendingSaves() {
     for (PendingSave& save : m_pendingSaves) {
         if (m_player && isRetryable(trySave(save))) {
             // The lock stayed held: the game goes to the pending file beside the database.
-            const KeptGame kept = keepPending(*m_player, *save.level, save.moves, *m_prompter);
+            const SolvedGameOutcome kept =
+                keepPending(*m_player, *save.level, save.moves, *m_prompter);
             m_playerFileCare.tellKept(kept, m_player->fileName());
             if (!kept.pending)
                 ++lost;

@@ -65,7 +65,7 @@ void solveWhileUnwritable(Cause cause, const std::string& dir, const std::string
     CHILD_CHECK(player.loadSolutions(*first, false));
     auto second = secondRoom();
     RecordingPrompter prompter;
-    const KeptGame kept = keepSolvedGame(player, *second, "RRR", false, true, prompter);
+    const SolvedGameOutcome kept = keepSolvedGame(player, *second, "RRR", false, true, prompter);
     CHILD_CHECK(kept.result == SaveResult::Failed);
     CHILD_CHECK(kept.cause ==
                 (cause == Cause::ReadOnlyFile ? FileFailure::ReadOnly : FileFailure::DiskFull));

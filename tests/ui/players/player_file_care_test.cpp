@@ -133,7 +133,7 @@ private slots:
             QVERIFY(readAll(path) == damaged);
             // A game solved now goes to the pending file, and the player is told where.
             auto level = room(6);
-            const KeptGame kept =
+            const SolvedGameOutcome kept =
                 keepSolvedGame(*player, *level, solutionOf(6), false, false, host.prompter);
             QVERIFY(kept.pending);
             care.tellKept(kept, player->fileName());
@@ -210,7 +210,7 @@ private slots:
             FakeHost host;
             FixedAnswer question;
             PlayerFileCare care(host, question, salvageFile);
-            KeptGame kept;
+            SolvedGameOutcome kept;
             kept.result = c.result;
             kept.pending = c.pending;
             kept.cause = FileFailure::DiskFull;
