@@ -29,6 +29,7 @@ void MainWindow::startGameTimer() {
         const int phase = m_session.history().animationPhase;
         if (phase != m_boardView.animationPhase())
             m_boardView.setAnimationPhase(phase);
+        m_deadlock.positionChanged();
     });
 }
 
@@ -36,6 +37,7 @@ void MainWindow::resetGame() {
     m_loadedSolution.clear();
     m_playedSolution = false;
     m_session.startLevel(m_level.get());
+    m_deadlock.startLevel(m_level.get());
 }
 
 bool MainWindow::isSolvedMode() const {
