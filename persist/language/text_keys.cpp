@@ -174,6 +174,9 @@ constexpr std::array<std::string_view, kTextKeyCount> kNames = {
     "NumSolBestChanges",
     "NumSolBestSteps",
     "version",
+    "MouseManCannotReach",
+    "MouseBoxCannotReach",
+    "menuNextMismatch",
 };
 
 constexpr std::array<std::string_view, kTextKeyCount> kDefaults = {
@@ -349,6 +352,9 @@ constexpr std::array<std::string_view, kTextKeyCount> kDefaults = {
     /* 161 NumSolBestChanges */ "Best changes solutions:",
     /* 162 NumSolBestSteps */ "Best steps solutions:",
     /* 163 version */ "",
+    /* 164 MouseManCannotReach */ "Cannot walk there",
+    /* 165 MouseBoxCannotReach */ "Cannot push there",
+    /* 166 menuNextMismatch */ "Next level where boxes and targets &differ",
 };
 
 constexpr char foldCase(char c) {

@@ -1,4 +1,4 @@
-// The text keys: the 164 numbered keys of every user-visible text, their names and default texts.
+// The text keys: the numbered keys of every user-visible text, their names and default texts.
 #pragma once
 
 #include <optional>
@@ -173,14 +173,19 @@ enum class TextKey : int {
     NumSolBestInline,
     NumSolBestChanges,
     NumSolBestSteps,
-    version
+    version,
+    // Keys added since: numbered after `version`, so that every number above stays.
+    MouseManCannotReach,
+    MouseBoxCannotReach,
+    menuNextMismatch,
 };
 
 // Number of text keys; also ends every list of keys.
-inline constexpr int kTextKeyCount = 164;
-static_assert(static_cast<int>(TextKey::version) == kTextKeyCount - 1);
+inline constexpr int kTextKeyCount = 167;
+static_assert(static_cast<int>(TextKey::version) == 163);
+static_assert(static_cast<int>(TextKey::menuNextMismatch) == kTextKeyCount - 1);
 
-// The key with number `number`, or nothing when it is outside 0..163.
+// The key with number `number`, or nothing when it is outside 0..kTextKeyCount - 1.
 std::optional<TextKey> textKeyFromNumber(int number);
 
 inline int textKeyNumber(TextKey key) {

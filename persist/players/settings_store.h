@@ -31,6 +31,9 @@ public:
     // that holds it ("KVT"), the latter only when nothing else is left in it, as when no other
     // application of the maker keeps settings there. Stores without such places do nothing.
     virtual void removeEmptyMakerGroup() {}
+    // Stores that keep a file in memory read it again, so that values edited outside the game
+    // since are seen (values written here and not yet saved are kept). Others do nothing.
+    virtual void reload() {}
 };
 
 // An in-memory store. Numbers and texts share one name space, as registry values do.

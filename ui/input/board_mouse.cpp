@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace tek {
 
 namespace {
@@ -20,6 +22,7 @@ MouseState stateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     state.right = buttons.testFlag(Qt::RightButton);
     state.shift = modifiers.testFlag(Qt::ShiftModifier);
     state.ctrl = modifiers.testFlag(Qt::ControlModifier);
+    state.alt = modifiers.testFlag(Qt::AltModifier);
     return state;
 }
 
@@ -75,6 +78,8 @@ QCursor BoardMouse::targetCursor() {
 
 int BoardMouse::cellAt(QPoint point) const {
     const Level* level = m_session.level();
+    if (level && !m_view.boardLayout().boardArea(m_view.size()).contains(point))
+        return kOutsideBoardArea;
     const std::optional<QPoint> cell = m_view.cellAt(point);
     if (!level || !cell)
         return -1;
@@ -118,7 +123,7 @@ void BoardMouse::onMouse(QMouseEvent* event) {
 }
 
 void BoardMouse::onMove(QPoint point) {
-    const int cell = point.x() < 0 ? -1 : cellAt(point);
+    const int cell = point.x() < 0 ? -1 : std::max(cellAt(point), -1);
     const bool target = m_commands.hover(cell);
     const Level* level = m_session.level();
     if (level && cell >= 0)
@@ -141,8 +146,7 @@ void BoardMouse::onWheel(QWheelEvent* event) {
     QScrollBar* columns = m_view.horizontalBar();
     const bool verticalInUse = rows && rows->isVisible() && rows->maximum() > rows->minimum();
     const WheelScroll scroll =
-        m_commands.wheel(delta, event->modifiers().testFlag(Qt::ControlModifier),
-                         event->modifiers().testFlag(Qt::ShiftModifier), verticalInUse);
+        m_commands.wheel(delta, stateOf(event->buttons(), event->modifiers()), verticalInUse);
     switch (scroll) {
     case WheelScroll::LineUp:
         rows->triggerAction(QAbstractSlider::SliderSingleStepSub);

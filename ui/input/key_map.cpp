@@ -24,7 +24,12 @@ bool isArrow(int key) {
 }
 
 bool isDigit(const KeyPress& press) {
-    return press.key >= Qt::Key_0 && press.key <= Qt::Key_9 && !press.keypad;
+    return press.mainRowDigit >= 0 ||
+           (press.key >= Qt::Key_0 && press.key <= Qt::Key_9 && !press.keypad);
+}
+
+int digitOf(const KeyPress& press) {
+    return press.mainRowDigit >= 0 ? press.mainRowDigit : press.key - Qt::Key_0;
 }
 
 // Arrows: a move, a turn or mirror with Shift, another level with Ctrl.
@@ -131,6 +136,16 @@ KeyAction tableKey(const KeyPress& press, const KeyContext& context) {
         return withKeys(act(KeyCommand::Redo), press);
     case Qt::Key_Backspace:
         return act(KeyCommand::Undo);
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+        if (!press.ctrl)
+            return act(KeyCommand::NotMine);
+        {
+            KeyAction action = act(KeyCommand::StepLevel, press.key == Qt::Key_PageDown ? 1 : -1);
+            action.shift = press.shift;
+            action.alt = true; // to the next level whose boxes and targets differ
+            return action;
+        }
     case Qt::Key_Home:
         return act(press.ctrl ? KeyCommand::FirstLevel : KeyCommand::Nothing);
     case Qt::Key_End:
@@ -182,7 +197,7 @@ KeyAction translateKey(const KeyPress& press, const KeyContext& context) {
         return act(KeyCommand::Nothing);
     }
     if (isDigit(press)) {
-        const int slot = press.key - Qt::Key_0;
+        const int slot = digitOf(press);
         if (press.ctrl && context.hasCollection)
             return act(KeyCommand::StoreBookmark, slot);
         if (!press.ctrl && (context.bookmarkSlots & (1u << slot)) != 0)
@@ -203,6 +218,9 @@ KeyAction translateKey(const KeyPress& press, const KeyContext& context) {
     case KeyFocus::OpenList:
         return act(KeyCommand::NotMine);
     case KeyFocus::LevelField:
+        // Up and Down step the number as the arrows beside the field do.
+        if ((press.key == Qt::Key_Up || press.key == Qt::Key_Down) && !press.ctrl)
+            return act(KeyCommand::StepLevelField, press.key == Qt::Key_Up ? -1 : 1);
         if (isDigit(press) || press.key == Qt::Key_Backspace || press.key == Qt::Key_Delete ||
             isArrow(press.key))
             return act(KeyCommand::NotMine);
@@ -214,9 +232,65 @@ KeyAction translateKey(const KeyPress& press, const KeyContext& context) {
     case KeyFocus::Board:
         break;
     }
-    KeyAction action = tableKey(press, context);
+    // A main-row digit that is no bookmark is not in the table, whatever symbol Shift gave it
+    // (Shift+7 is '/' on some layouts, which is not the '/' of the diagonal orientation).
+    KeyAction action = isDigit(press) ? act(KeyCommand::NotMine) : tableKey(press, context);
     action.focusBoard = focusBoard;
     return action;
+}
+
+KeyCodeScheme keyCodeSchemeOf(std::string_view platformName) {
+    if (platformName == "xcb" || platformName.starts_with("wayland"))
+        return KeyCodeScheme::Xkb;
+    if (platformName == "windows")
+        return KeyCodeScheme::Windows;
+    if (platformName == "cocoa")
+        return KeyCodeScheme::Mac;
+    return KeyCodeScheme::Unknown;
+}
+
+int mainRowDigit(int key, bool keypad, unsigned nativeScanCode, unsigned nativeVirtualKey,
+                 KeyCodeScheme scheme) {
+    if (keypad)
+        return -1;
+    // Physical codes of the keys 1..9, 0 in that order.
+    static constexpr unsigned kMacKeys[] = {0x12, 0x13, 0x14, 0x15, 0x17,
+                                            0x16, 0x1A, 0x1C, 0x19, 0x1D};
+    const auto fromPlace = [](unsigned place) { return place == 9 ? 0 : int(place) + 1; };
+    switch (scheme) {
+    case KeyCodeScheme::Xkb:
+        if (nativeScanCode >= 10 && nativeScanCode <= 19)
+            return fromPlace(nativeScanCode - 10);
+        if (nativeScanCode != 0)
+            return -1;
+        break; // a synthetic event without a code: read the symbol
+    case KeyCodeScheme::Windows:
+        if (nativeScanCode >= 0x02 && nativeScanCode <= 0x0B)
+            return fromPlace(nativeScanCode - 0x02);
+        if (nativeScanCode != 0)
+            return -1;
+        break;
+    case KeyCodeScheme::Mac:
+        for (unsigned place = 0; place < 10; ++place)
+            if (nativeVirtualKey == kMacKeys[place])
+                return fromPlace(place);
+        if (nativeVirtualKey != 0)
+            return -1;
+        break;
+    case KeyCodeScheme::Unknown:
+        break;
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return key - Qt::Key_0;
+    // The shifted symbols of the US layout, keys 1..9, 0.
+    static constexpr int kShifted[] = {Qt::Key_Exclam,    Qt::Key_At,       Qt::Key_NumberSign,
+                                       Qt::Key_Dollar,    Qt::Key_Percent,  Qt::Key_AsciiCircum,
+                                       Qt::Key_Ampersand, Qt::Key_Asterisk, Qt::Key_ParenLeft,
+                                       Qt::Key_ParenRight};
+    for (unsigned place = 0; place < 10; ++place)
+        if (key == kShifted[place])
+            return fromPlace(place);
+    return -1;
 }
 
 } // namespace tek

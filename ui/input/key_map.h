@@ -1,9 +1,17 @@
 // KeyMap: turns a key press into a neutral command of the main window, in the order the window
 // examines keys: the Alt rule, Tab, the bookmark digits, Enter, Escape, the focus rules, then the
 // key table. It decides only; the window carries the command out.
+//
+// Beyond the classic table: Ctrl+PageDown and Ctrl+PageUp step to the next or previous level
+// whose boxes and targets differ (as Ctrl+Alt+arrows, which most Linux desktops keep for
+// themselves), with Shift also skipping solved levels; Up and Down in the level field step its
+// number as the arrows beside it do; the digit keys count by their position on the main row, so
+// Shift+digit acts as the digit on every layout.
 #pragma once
 
 #include <Qt>
+
+#include <string_view>
 
 namespace tek {
 
@@ -20,6 +28,7 @@ enum class KeyCommand {
     RelativeTransform,   // value = letter 'L', 'R', 'V', 'H'
     AbsoluteTransform,   // value = transformation 0..7
     StepLevel,           // value = direction; shift = to unsolved, alt = to mismatch
+    StepLevelField,      // Up/Down in the level field: value = the arrows' step (-1 up, +1 down)
     FirstLevel,          // Ctrl+Home
     LastLevel,           // Ctrl+End
     Redo,                // Space; ctrl and shift choose the redo rule
@@ -46,7 +55,28 @@ struct KeyPress {
     bool shift = false;
     bool alt = false;
     bool keypad = false; // from the number pad (its digits are not bookmarks)
+    // The digit whose place on the main row the key has (mainRowDigit below), -1 for none or
+    // unknown; then Qt::Key_0..Key_9 decide.
+    int mainRowDigit = -1;
 };
+
+// How the platform numbers physical keys.
+enum class KeyCodeScheme {
+    Xkb,     // X11 and Wayland: the native scan code is the XKB key code (evdev + 8)
+    Windows, // the native scan code is the keyboard's set-1 scan code
+    Mac,     // the native virtual key is the kVK_ANSI_ position code
+    Unknown, // nothing physical known: the symbols of the US layout are read instead
+};
+
+// The scheme of the Qt platform plugin named `platformName` ("xcb", "wayland", "windows",
+// "cocoa", ...).
+KeyCodeScheme keyCodeSchemeOf(std::string_view platformName);
+
+// The digit 0..9 of the main row key that made a press, whatever symbol the layout and Shift
+// gave it: by its physical code where the scheme knows it, else by `key` (a digit, or the
+// shifted symbol of a US keyboard). -1 for a key of the number pad or any other key.
+int mainRowDigit(int key, bool keypad, unsigned nativeScanCode, unsigned nativeVirtualKey,
+                 KeyCodeScheme scheme);
 
 // Where the keyboard focus is.
 enum class KeyFocus {

@@ -178,6 +178,13 @@ void MouseCommands::showPushable(int cell) {
     m_host.repaintBoard();
 }
 
+bool MouseCommands::isMarkedForTarget(int cell) const {
+    const Selection& sel = m_session.selection();
+    if (!sel.hasReachMap() || !hasBox(cell) || sel.reachMap[static_cast<std::size_t>(cell)] <= 0)
+        return false;
+    return std::find(sel.reachMap.begin(), sel.reachMap.end(), -1) != sel.reachMap.end();
+}
+
 void MouseCommands::autoselect() {
     Selection& sel = m_session.selection();
     if (!sel.hasReachMap())
@@ -238,6 +245,11 @@ void MouseCommands::pressLogic(Action action, int cell) {
     sel.autoselectCell = -1;
     sel.releasedCell = -1;
     if (mode == GameMode::boxSelected) {
+        // A box a show-pushable marked (the autoselected one too) goes to the marked target on
+        // the release, whatever the button's action: "right click on a square, then a left
+        // click on a marked box" pushes that box there.
+        if (isMarkedForTarget(cell))
+            return;
         const bool marked = sel.hasReachMap() && sel.reachMap[static_cast<std::size_t>(cell)] != 0;
         if (cell == sel.cell && (a == kMouseSelect || !marked)) {
             sel.cell = -1;
@@ -294,18 +306,19 @@ void MouseCommands::pressButton(MouseButton button, int cell, const MouseState& 
 // ---- release -------------------------------------------------------------------------------
 
 // Plans the walk or the pushes from the selected cell to the released cell and queues them.
-bool MouseCommands::findPath() {
+MouseCommands::PathOutcome MouseCommands::findPath() {
+    using Outcome = PathOutcome;
     Selection& sel = m_session.selection();
     auto* level = dynamic_cast<SokobanLevel*>(m_session.level());
     const GameMode mode = m_session.mode();
     const int to = sel.releasedCell;
     if (!level || !isInside(sel.cell) || !isInside(to) || isWall(to) || hasBox(to))
-        return false;
+        return Outcome::NotAsked;
     const bool goThrough = m_settings.goThroughBoxes != 0;
     std::string moves; // playing order
     if (mode == GameMode::manSelected || (mode == GameMode::idle && !sel.hasReachMap())) {
         if (level->manPath(sel.cell, to, moves, goThrough ? kWalkThroughBoxes : 0) < 0)
-            return false;
+            return Outcome::NoPath;
     } else if (mode == GameMode::boxSelected &&
                (!sel.hasReachMap() || sel.autoselectCell == -1 ||
                 sel.reachMap[static_cast<std::size_t>(to)] == -1)) {
@@ -318,16 +331,16 @@ bool MouseCommands::findPath() {
         int manEnd = 0;
         if (level->boxPath(sel.cell, to, reversed, goThrough, manEnd,
                            m_settings.weightUse != 0 ? &weights : nullptr) < 0)
-            return false;
+            return Outcome::NoPath;
         moves.assign(reversed.rbegin(), reversed.rend());
     } else {
-        return false;
+        return Outcome::NotAsked;
     }
     if (moves.empty())
-        return false;
+        return Outcome::NotAsked;
     moves[0] = singleStepOf(moves[0]);
     m_session.queuePath(moves);
-    return m_session.mode() == GameMode::playQueue;
+    return m_session.mode() == GameMode::playQueue ? Outcome::Queued : Outcome::NotAsked;
 }
 
 void MouseCommands::goLogic(Action action, int cell) {
@@ -358,13 +371,16 @@ void MouseCommands::goLogic(Action action, int cell) {
             return;
         }
         if (cell == man()) {
+            // The press on the selected man unselected him; he is selected again and stays so
+            // (nothing to go to).
             selectMan();
-        } else if (sel.cell == -1) {
+            return;
+        }
+        if (sel.cell == -1) {
             sel.cell = 0;
             return;
-        } else {
-            sel.cell = man(); // the man walks
         }
+        sel.cell = man(); // the man walks
     }
     if (m_session.mode() == GameMode::boxSelected && sel.hasReachMap() &&
         sel.reachMap[static_cast<std::size_t>(cell)] != -1 && hasBox(cell)) {
@@ -380,10 +396,22 @@ void MouseCommands::goLogic(Action action, int cell) {
         if (sel.cell == 0)
             sel.cell = sel.releasedCell;
         m_host.repaintCell(sel.cell);
+        const GameMode before = m_session.mode();
+        const PathOutcome outcome = findPath();
+        if (outcome == PathOutcome::Queued)
+            return;
+        if (outcome == PathOutcome::NoPath) {
+            m_host.clickRefused(before == GameMode::boxSelected ? ClickRefusal::BoxCannotReach
+                                                                : ClickRefusal::ManCannotReach);
+            // A selected man or box stays selected: the player may choose another square.
+            if (before == GameMode::manSelected || before == GameMode::boxSelected) {
+                sel.releasedCell = -1;
+                return;
+            }
+        }
         // A stuck box is cleared here too: the click after the one that selected it (on
         // another cell) ends the selection without moving anything.
-        if (!findPath())
-            m_session.setMode(GameMode::idle);
+        m_session.setMode(GameMode::idle);
     } else {
         // A click on the selected man or box itself: nothing to go to, so the pointer may show
         // the target cursor over the cells he or it can be sent to.
@@ -408,7 +436,7 @@ void MouseCommands::releaseButton(MouseButton button, int cell, const MouseState
         goLogic(leftAction(state), cell);
         return;
     }
-    if (!m_session.level() || isMouseDisabled())
+    if (!m_session.level() || isMouseDisabled() || cell == kOutsideBoardArea)
         return;
     if (m_ignoreNextRelease) {
         m_ignoreNextRelease = false;
@@ -498,9 +526,12 @@ bool MouseCommands::hover(int cell) {
            sel.releasedCell == -1 && inside >= 0 && inside != sel.cell;
 }
 
-WheelScroll MouseCommands::wheel(int delta, bool ctrl, bool shift, bool verticalScrollInUse) {
-    if (delta == 0)
+WheelScroll MouseCommands::wheel(int delta, const MouseState& keys, bool verticalScrollInUse) {
+    // Alt with the wheel is the desktop's (many move or zoom windows with it): nothing here.
+    if (delta == 0 || keys.alt)
         return WheelScroll::None;
+    const bool ctrl = keys.ctrl;
+    const bool shift = keys.shift;
     if (delta < 0) {
         if (m_settings.wheelUndo != 0 && !ctrl && !shift) {
             m_session.undoGroup();

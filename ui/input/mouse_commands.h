@@ -4,10 +4,11 @@
 //
 // Wiring (the board widget or window):
 //   - a press or double click on the board: press(button, cell, buttons); a release:
-//     release(button, cell, buttons); `cell` is the board cell under the pointer, or -1 in a
-//     margin or on the border ring (see cellAt of the board geometry).
+//     release(button, cell, buttons); `cell` is the board cell under the pointer, -1 inside
+//     the board area but not on an inner cell (the border ring, beyond the level), or
+//     kOutsideBoardArea in a margin outside the board area.
 //   - mouse moves: hover(cell) -> true while the target cursor should show.
-//   - the wheel: wheel(delta, ctrl, shift, verticalScrollInUse) -> the scroll to make, if any.
+//   - the wheel: wheel(delta, keys, verticalScrollInUse) -> the scroll to make, if any.
 #pragma once
 
 #include "persist/players/settings.h"
@@ -25,6 +26,18 @@ struct MouseState {
     bool right = false;
     bool shift = false;
     bool ctrl = false;
+    bool alt = false;
+};
+
+// The cell value of a pointer in a margin outside the board area (the coordinate labels' band,
+// the strip of the right or bottom margin): no button does anything there.
+inline constexpr int kOutsideBoardArea = -2;
+
+// Why a click moved nothing although something was asked of it (the window says so in the
+// status line; the selection stays).
+enum class ClickRefusal {
+    ManCannotReach, // no walk leads to the clicked square
+    BoxCannotReach, // the selected box cannot be pushed to the clicked square
 };
 
 // Action codes of LeftMouse, MiddleMouse and RightMouse (the left button offers 0 to 3; its 3
@@ -52,6 +65,8 @@ public:
     // After every press and release: the selection, its reach map, the marks or the mode may
     // have changed; the board's drawing state follows them.
     virtual void selectionChanged() {}
+    // A click asked for a walk or pushes that no path allows; nothing moved.
+    virtual void clickRefused(ClickRefusal /*why*/) {}
 };
 
 // The scroll a wheel turn asks for when it does not undo or redo.
@@ -70,9 +85,10 @@ public:
     // the man or a box is selected, no cell has been released since, and the pointer is on
     // another board cell.
     bool hover(int cell);
-    // A wheel turn (`delta` < 0 towards the user). Undoes or redoes as the options say, even
-    // with the mouse disabled; otherwise returns the scroll to make.
-    WheelScroll wheel(int delta, bool ctrl, bool shift, bool verticalScrollInUse);
+    // A wheel turn (`delta` < 0 towards the user). Without any modifier it undoes or redoes as
+    // the options say, even with the mouse disabled; otherwise returns the scroll to make
+    // (Shift: columns, Ctrl: lines only, Alt: nothing).
+    WheelScroll wheel(int delta, const MouseState& keys, bool verticalScrollInUse);
 
     // True when board mouse commands are ignored: MouseSupport off or the level says
     // "MOUSE" "OFF".
@@ -99,7 +115,14 @@ private:
     void showPushable(int cell);
     void autoselect();
     void dropReachMap();
-    bool findPath();
+    enum class PathOutcome {
+        Queued,   // the walk or the pushes are in the queue
+        NoPath,   // the search found no way to the released cell
+        NotAsked, // nothing to search for (no selection, a wall or a box released on, ...)
+    };
+    PathOutcome findPath();
+    // The press goes on to the release: a box marked by a show-pushable is pushed to its target.
+    bool isMarkedForTarget(int cell) const;
 
     bool isWall(int cell) const;
     bool hasBox(int cell) const;

@@ -36,6 +36,8 @@ constexpr KeyedCommand kKeyedCommands[] = {
     {kCommandExportSolvedLevels, TextKey::menuExportSolvedLevels},
     {kCommandExportUnsolvedLevels, TextKey::menuExportNonSolvedLevels},
     {kCommandExportCollection, TextKey::menuExportCollection},
+    {0, TextKey::OK},
+    {kCommandNextMismatch, TextKey::menuNextMismatch},
 };
 
 } // namespace
@@ -149,6 +151,9 @@ bool SystemMenu::onSystemCommand(int command) {
         return true;
     case kCommandPreservedSolutions:
         m_host.showPreservedSolutions();
+        return true;
+    case kCommandNextMismatch:
+        m_host.stepToMismatchLevel();
         return true;
     default:
         break;

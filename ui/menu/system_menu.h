@@ -38,6 +38,7 @@ inline constexpr int kCommandExportLevelsOnly = 192;
 inline constexpr int kCommandExportCollection = 208;
 inline constexpr int kCommandSwallowed = 224; // no item carries it; it does nothing
 inline constexpr int kCommandPreservedSolutions = 240;
+inline constexpr int kCommandNextMismatch = 32;   // next level whose boxes and targets differ
 inline constexpr int kCommandFirstLanguage = 256; // language i is 256 + 16 * i
 
 // The About item's text when the menu is built, unless a language supplies one.
@@ -51,7 +52,8 @@ struct SystemMenuItem {
 
 // The items in menu order: a separator and Uninstall; a separator, Options, Push path optimize,
 // preserved solutions, Stay on top; a separator, Import, Export all solutions, levels only,
-// solved levels, unsolved levels, the whole collection; with languages, a separator and one item
+// solved levels, unsolved levels, the whole collection; a separator and the next level whose
+// boxes and targets differ; with languages, a separator and one item
 // per language (its local name); with a non-empty `aboutText`, a separator and About. Texts come
 // from `registry` with the built-in defaults; About's default is `aboutText`.
 std::vector<SystemMenuItem> systemMenuItems(const TextRegistry& registry,
@@ -80,6 +82,8 @@ public:
     // in every case its other texts (counters, solution field, level count, list entries,
     // title) are refreshed.
     virtual void refreshLanguageTexts(bool changed) = 0;
+    // Shows the next level whose numbers of boxes and targets differ (as Ctrl+PageDown).
+    virtual void stepToMismatchLevel() {}
 };
 
 class SystemMenu : public QObject {

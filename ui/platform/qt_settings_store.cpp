@@ -89,6 +89,10 @@ void QtSettingsStore::removeEmptyMakerGroup() {
     QDir().rmdir(info.absolutePath());
 }
 
+void QtSettingsStore::reload() {
+    m_settings->sync();
+}
+
 bool QtSettingsStore::isEmpty() const {
     return m_settings->allKeys().isEmpty();
 }

@@ -32,6 +32,8 @@ public:
     // Windows: deletes the key ...\KVT\Tekamora and then ...\KVT when it has neither values nor
     // subkeys. Elsewhere: deletes the settings file and then its folder when it is empty.
     void removeEmptyMakerGroup() override;
+    // Saves what was written and reads the file (or registry key) again (QSettings::sync).
+    void reload() override;
 
 private:
     static QString keyOf(std::string_view section, std::string_view name);

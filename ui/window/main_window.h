@@ -21,6 +21,7 @@
 #include "ui/input/key_bookmarks.h"
 #include "ui/input/key_map.h"
 #include "ui/input/mouse_commands.h"
+#include "ui/input/status_note.h"
 #include "ui/menu/native_system_menu.h"
 #include "ui/menu/system_menu.h"
 #include "ui/render/board_view.h"
@@ -129,6 +130,7 @@ public:
     void setStaysOnTop(bool on) override;
     OptionMaps* playerOptions() override;
     void refreshLanguageTexts(bool changed) override;
+    void stepToMismatchLevel() override; // ui/window/main_window_input.cpp
 
     // ---- state, for the game logic, the input classes and tests ----
     const BoardView& boardView() const { return m_boardView; }
@@ -188,6 +190,8 @@ public:
     void setNonPushableMarksShown(bool shown) override;
     void showNextLevel() override;
     void selectionChanged() override;
+    // Says in the status line why the click moved nothing (ui/window/main_window_input.cpp).
+    void clickRefused(ClickRefusal why) override;
     // ---- DeadlockHost (ui/window/main_window_deadlock.cpp) ----
     void deadlockShown() override;
     const DeadlockWatch& deadlockWatch() const { return m_deadlock; }
@@ -370,6 +374,7 @@ private:
     std::vector<PendingSave> m_pendingSaves;
     QTimer m_saveRetryTimer;
     Bookmarks m_bookmarks;
+    StatusNote m_statusNote{m_solutionText, m_solutionList, [this] { updateSolutionField(-1); }};
     std::vector<int> m_solutionIndices;
     int m_skinNumber = 5;
     int m_transformation = 0;

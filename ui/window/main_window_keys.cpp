@@ -5,6 +5,7 @@
 #include "persist/language/text_registry.h"
 #include "ui/clipboard/clipboard_commands.h"
 #include "ui/clipboard/session_paste_target.h"
+#include "ui/input/path_timing_run.h"
 #include "ui/platform/qt_text.h"
 #include "ui/window/main_window.h"
 
@@ -12,10 +13,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QUrl>
-
-#include <chrono>
 
 namespace tek {
 
@@ -23,6 +23,21 @@ namespace {
 
 // The version named in the level web page's address.
 constexpr std::string_view kWebVersion = "1.332";
+
+// "TestCycles" as it is now: the store reads its file again first, so that a value edited while
+// the game runs counts at the next F3.
+int currentTestCycles(SettingsStore& store) {
+    store.reload();
+    return boundedTestCycles(store.readNumber("", "TestCycles", 0));
+}
+
+// The digit of the main row a key event came from (-1 for none), by the key's place.
+int mainRowDigitOf(const QKeyEvent& key) {
+    static const KeyCodeScheme scheme =
+        keyCodeSchemeOf(QGuiApplication::platformName().toStdString());
+    return mainRowDigit(key.key(), key.modifiers().testFlag(Qt::KeypadModifier),
+                        key.nativeScanCode(), key.nativeVirtualKey(), scheme);
+}
 
 } // namespace
 
@@ -46,9 +61,20 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     press.shift = shift;
     press.alt = mods.testFlag(Qt::AltModifier);
     press.keypad = mods.testFlag(Qt::KeypadModifier);
-    const KeyAction action = translateKey(press, keyContext());
-    if (action.command == KeyCommand::NotMine)
-        return false;
+    press.mainRowDigit = mainRowDigitOf(*key);
+    KeyContext context = keyContext();
+    if (press.key == Qt::Key_F3)
+        context.testCycles = currentTestCycles(*m_store);
+    const KeyAction action = translateKey(press, context);
+    if (action.command == KeyCommand::NotMine) {
+        if (!action.focusBoard || watched == &m_strip)
+            return false;
+        // A key outside the table leaves the control that had it (a closed list would load
+        // another collection or player): the focus goes to the strip, which gets the key.
+        m_strip.setFocus();
+        QCoreApplication::sendEvent(&m_strip, event);
+        return true;
+    }
     if (action.focusBoard)
         m_strip.setFocus();
     runKeyCommand(action);
@@ -61,7 +87,7 @@ KeyContext MainWindow::keyContext() const {
     context.hasCollection = m_collection != nullptr;
     context.hasLevel = m_level != nullptr;
     context.bookmarkSlots = m_bookmarks.setSlots();
-    context.testCycles = m_store->readNumber("", "TestCycles", 0);
+    context.testCycles = 0; // read fresh for F3 only (eventFilter)
     context.useUpArrowAsVmirror = m_settings.useUpArrowAsVmirror != 0;
     const QWidget* focus = QApplication::focusWidget();
     const auto isOpen = [](const QComboBox& list) { return list.view()->isVisible(); };
@@ -119,6 +145,9 @@ void MainWindow::runKeyCommand(const KeyAction& action) {
         break;
     case C::StepLevel:
         stepLevel(action.value, action.shift, action.alt);
+        break;
+    case C::StepLevelField:
+        m_levelSpin.step(action.value);
         break;
     case C::FirstLevel:
         goToLevel(0);
@@ -393,35 +422,10 @@ void MainWindow::showHashCode() {
 void MainWindow::runTimingDiagnostic() {
     if (!m_level)
         return;
-    const int cycles = m_store->readNumber("", "TestCycles", 0);
-    const std::vector<Cell>& cells = m_level->cells();
-    int box = -1;
-    int target = -1;
-    for (int i = static_cast<int>(cells.size()) - 1; i >= 0 && (box < 0 || target < 0); --i) {
-        const Cell c = cells[static_cast<std::size_t>(i)];
-        if (box < 0 && (c & kBoxBit) != 0 && (c & kWallBit) == 0)
-            box = i;
-        if (target < 0 && isTarget(c))
-            target = i;
-    }
-    auto* sokoban = dynamic_cast<SokobanLevel*>(m_level.get());
-    const auto start = std::chrono::steady_clock::now();
-    int done = 0;
-    if (sokoban != nullptr && box >= 0 && target >= 0) {
-        for (; done < cycles; ++done) {
-            std::string moves;
-            int manEnd = 0;
-            if (sokoban->boxPath(box, target, moves, false, manEnd, nullptr) < 0)
-                break;
-        }
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    char textBuffer[160];
-    std::snprintf(textBuffer, sizeof textBuffer,
-                  "Cycles %d, Total time %0.5f seconds\nExecution time %0.10f seconds\n", cycles,
-                  seconds, cycles > 0 ? seconds / cycles : 0.0);
-    m_prompter->message(textBuffer);
+    const int cycles = currentTestCycles(*m_store);
+    const std::optional<PathTimingResult> result = runPathTiming(this, *m_level, cycles, m_store);
+    if (result)
+        m_prompter->message(pathTimingMessage(*result));
 }
 
 } // namespace tek

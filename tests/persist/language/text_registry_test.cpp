@@ -32,6 +32,8 @@ TEST(TextKeys, NumbersAndNamesFollowTheKeyList) {
         {156, "optCBshowPushableAlwaysButMan"},
         {162, "NumSolBestSteps"},
         {163, "version"},
+        {164, "MouseManCannotReach"},
+        {166, "menuNextMismatch"},
     };
     for (const Case& c : cases) {
         const std::optional<TextKey> key = tek::textKeyFromNumber(c.number);
@@ -92,11 +94,17 @@ TEST(TextKeys, DefaultsAreTheDesignedTexts) {
         {TextKey::optCBshowPushableAlwaysButMan, "Show pushable (always but man)"},
         {TextKey::NumSolBestSteps, "Best steps solutions:"},
         {TextKey::version, ""},
+        {TextKey::MouseManCannotReach, "Cannot walk there"},
+        {TextKey::MouseBoxCannotReach, "Cannot push there"},
+        {TextKey::menuNextMismatch, "Next level where boxes and targets &differ"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tek::defaultText(c.key), c.text) << tek::textKeyName(c.key);
-    for (int n = 0; n + 1 < tek::kTextKeyCount; ++n)
-        EXPECT_FALSE(tek::defaultText(*tek::textKeyFromNumber(n)).empty()) << n;
+    for (int n = 0; n < tek::kTextKeyCount; ++n) {
+        if (n != tek::textKeyNumber(TextKey::version)) {
+            EXPECT_FALSE(tek::defaultText(*tek::textKeyFromNumber(n)).empty()) << n;
+        }
+    }
 }
 
 // Core reports level problems by these key numbers with its own copy of the English texts.

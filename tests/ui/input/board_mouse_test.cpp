@@ -81,6 +81,41 @@ private slots:
         QVERIFY(w.session.history().history.empty());
     }
 
+    // A right click stops a running walk on the board, but not in the band of the coordinate
+    // labels (a margin outside the board area); Alt with the wheel neither undoes nor scrolls.
+    void aRightClickInAMarginDoesNothing_data() {
+        QTest::addColumn<bool>("inMargin");
+        QTest::newRow("on the board") << false;
+        QTest::newRow("in the labels' margin") << true;
+    }
+
+    void aRightClickInAMarginDoesNothing() {
+        QFETCH(bool, inMargin);
+        Window w;
+        w.view.setLabelMode(1);
+        QTest::mouseClick(&w.view, Qt::LeftButton, {}, w.centre(7, 3));
+        QCOMPARE(w.session.mode(), GameMode::playQueue);
+        w.session.tick();
+        const QPoint at = inMargin ? QPoint(3, 3) : w.centre(1, 1);
+        QVERIFY(!w.view.boardLayout().boardArea(w.view.size()).contains(at) == inMargin);
+        QTest::mouseClick(&w.view, Qt::RightButton, {}, at);
+        QCOMPARE(w.session.mode(), inMargin ? GameMode::playQueue : GameMode::idle);
+        w.run();
+        QCOMPARE(w.play->manCell() == w.cell(7, 3), inMargin);
+    }
+
+    void altWithTheWheelDoesNothing() {
+        Window w;
+        w.session.queueMove('m');
+        w.run();
+        const QPoint at = w.centre(1, 1);
+        QWheelEvent wheel(at, w.view.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::AltModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&w.view, &wheel);
+        w.run();
+        QCOMPARE(w.session.history().history, std::string("m"));
+    }
+
     void theTargetCursorShowsWhileTheManIsSelected() {
         Window w;
         QTest::mouseClick(&w.view, Qt::LeftButton, {}, w.centre(2, 2)); // the man

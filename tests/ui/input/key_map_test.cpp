@@ -7,6 +7,7 @@
 
 Q_DECLARE_METATYPE(tek::KeyCommand)
 Q_DECLARE_METATYPE(tek::KeyContext)
+Q_DECLARE_METATYPE(tek::KeyCodeScheme)
 
 namespace tek {
 
@@ -57,6 +58,13 @@ private slots:
         row("ctrl home", Qt::Key_Home, Ctrl, C::FirstLevel, 0, None);
         row("ctrl end", Qt::Key_End, Ctrl, C::LastLevel, 0, None);
         row("home alone", Qt::Key_Home, None, C::Nothing, 0, None);
+        // Ctrl+PageDown and Ctrl+PageUp: levels whose boxes and targets differ, as Ctrl+Alt+arrows.
+        row("ctrl page down mismatch", Qt::Key_PageDown, Ctrl, C::StepLevel, 1, Alt);
+        row("ctrl page up mismatch", Qt::Key_PageUp, Ctrl, C::StepLevel, -1, Alt);
+        row("ctrl shift page down unsolved mismatch", Qt::Key_PageDown, Ctrl | Shift, C::StepLevel,
+            1, Shift | Alt);
+        row("ctrl alt page up mismatch", Qt::Key_PageUp, Ctrl | Alt, C::StepLevel, -1, Alt);
+        row("page down alone", Qt::Key_PageDown, None, C::NotMine, 0, None);
         // Undo, redo, restart, replay.
         row("space", Qt::Key_Space, None, C::Redo, 0, None);
         row("ctrl space", Qt::Key_Space, Ctrl, C::Redo, 0, Ctrl);
@@ -177,7 +185,14 @@ private slots:
         row("digit in the level field with a bookmark", Qt::Key_5, None, fieldBookmark5,
             C::JumpToBookmark, 5, false);
         row("digit in the level field edits", Qt::Key_5, None, field, C::NotMine, 0, false);
-        row("arrow in the level field edits", Qt::Key_Up, None, field, C::NotMine, 0, false);
+        row("left in the level field edits", Qt::Key_Left, None, field, C::NotMine, 0, false);
+        row("up in the level field steps", Qt::Key_Up, None, field, C::StepLevelField, -1, false);
+        row("down in the level field steps", Qt::Key_Down, None, field, C::StepLevelField, 1,
+            false);
+        row("ctrl up in the level field", Qt::Key_Up, Ctrl, field, C::NotMine, 0, false);
+        row("letter outside the table from another control", Qt::Key_Q, None, other, C::NotMine, 0,
+            true);
+        row("page down from another control", Qt::Key_PageDown, None, other, C::NotMine, 0, true);
         row("other key in the level field plays", Qt::Key_F2, None, field, C::Replay, 0, true);
         row("open list keeps its keys", Qt::Key_Down, None, openList, C::NotMine, 0, false);
         row("other control gives the focus back", Qt::Key_Left, None, other, C::Move, 'j', true);
@@ -199,7 +214,76 @@ private slots:
         QCOMPARE(action.focusBoard, focusBoard);
     }
 
+    // The digit keys count by their place on the main row: Shift+digit and Ctrl+Shift+digit
+    // act as the digit whatever symbol the layout gives them.
+    void digitsCountByTheirPlace_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<unsigned>("scanCode");
+        QTest::addColumn<unsigned>("virtualKey");
+        QTest::addColumn<KeyCodeScheme>("scheme");
+        QTest::addColumn<KeyCommand>("command");
+        QTest::addColumn<int>("value");
+        using C = KeyCommand;
+        using S = KeyCodeScheme;
+        auto row = [](const char* name, int key, int mods, unsigned scan, unsigned virtualKey,
+                      S scheme, C command, int value) {
+            QTest::newRow(name) << key << mods << scan << virtualKey << scheme << command << value;
+        };
+        // Bookmarks 1, 5 and 9 are set (see the test).
+        row("x11 us shift 5", Qt::Key_Percent, Shift, 14, 0, S::Xkb, C::JumpToBookmark, 5);
+        row("x11 us ctrl shift 5", Qt::Key_Percent, Ctrl | Shift, 14, 0, S::Xkb, C::StoreBookmark,
+            5);
+        row("x11 german ctrl shift 3", Qt::Key_section, Ctrl | Shift, 12, 0, S::Xkb,
+            C::StoreBookmark, 3);
+        row("x11 german shift 7 is no diagonal", Qt::Key_Slash, Shift, 16, 0, S::Xkb, C::NotMine,
+            0);
+        row("x11 french 5 without shift", Qt::Key_ParenLeft, None, 14, 0, S::Xkb, C::JumpToBookmark,
+            5);
+        row("x11 us shift slash turns", Qt::Key_Question, Shift, 61, 0, S::Xkb,
+            C::AbsoluteTransform, 7);
+        row("x11 french exclamation key", Qt::Key_Exclam, Shift, 61, 0, S::Xkb, C::NotMine, 0);
+        row("x11 synthetic shift 1", Qt::Key_Exclam, Shift, 0, 0, S::Xkb, C::JumpToBookmark, 1);
+        row("windows shift 9", Qt::Key_ParenLeft, Shift, 0x0A, 0, S::Windows, C::JumpToBookmark, 9);
+        row("windows ctrl shift 0", Qt::Key_ParenRight, Ctrl | Shift, 0x0B, 0, S::Windows,
+            C::StoreBookmark, 0);
+        row("mac shift 5", Qt::Key_Percent, Shift, 0, 0x17, S::Mac, C::JumpToBookmark, 5);
+        row("mac shift 9", Qt::Key_ParenLeft, Shift, 0, 0x19, S::Mac, C::JumpToBookmark, 9);
+        row("unknown platform us shift 1", Qt::Key_Exclam, Shift, 0, 0, S::Unknown,
+            C::JumpToBookmark, 1);
+        row("unknown platform plain digit", Qt::Key_9, None, 0, 0, S::Unknown, C::JumpToBookmark,
+            9);
+    }
+
+    void digitsCountByTheirPlace() {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(unsigned, scanCode);
+        QFETCH(unsigned, virtualKey);
+        QFETCH(KeyCodeScheme, scheme);
+        QFETCH(KeyCommand, command);
+        QFETCH(int, value);
+        KeyContext context;
+        context.hasCollection = true;
+        context.hasLevel = true;
+        context.bookmarkSlots = (1u << 1) | (1u << 5) | (1u << 9);
+        KeyPress p = press(key, mods);
+        p.mainRowDigit = mainRowDigit(key, false, scanCode, virtualKey, scheme);
+        const KeyAction action = translateKey(p, context);
+        QCOMPARE(action.command, command);
+        QCOMPARE(action.value, value);
+    }
+
+    void platformsNameTheirKeyCodes() {
+        QCOMPARE(keyCodeSchemeOf("xcb"), KeyCodeScheme::Xkb);
+        QCOMPARE(keyCodeSchemeOf("wayland-egl"), KeyCodeScheme::Xkb);
+        QCOMPARE(keyCodeSchemeOf("windows"), KeyCodeScheme::Windows);
+        QCOMPARE(keyCodeSchemeOf("cocoa"), KeyCodeScheme::Mac);
+        QCOMPARE(keyCodeSchemeOf("offscreen"), KeyCodeScheme::Unknown);
+    }
+
     void keypadDigitsAreNotBookmarks() {
+        QCOMPARE(mainRowDigit(Qt::Key_1, true, 87, 0, KeyCodeScheme::Xkb), -1);
         KeyContext context;
         context.bookmarkSlots = 0x3ff;
         KeyPress p = press(Qt::Key_1, None);

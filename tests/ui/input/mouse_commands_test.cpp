@@ -1,6 +1,7 @@
 // Tests of the mouse commands: each action code on each button, walking and pushing to the
 // released cell, going through boxes, a stuck box, the show-pushable marks, undo after a walk,
-// the wheel, and a board with the mouse switched off.
+// the wheel, a board with the mouse switched off, re-clicking the man, releases in a margin and
+// the refused clicks.
 #include "core/level/level.h"
 #include "ui/game/game_session.h"
 #include "ui/input/mouse_commands.h"
@@ -20,7 +21,9 @@ struct TestMouseHost : MouseHost {
     void setNonPushableMarksShown(bool shown) override { marksShown = shown; }
     void showNextLevel() override { ++nextLevelCalls; }
     void hoveredCellChanged(int, int newCell) override { hovered = newCell; }
+    void clickRefused(ClickRefusal why) override { refusals.push_back(why); }
     bool marksShown = false;
+    std::vector<ClickRefusal> refusals;
     int nextLevelCalls = 0;
     int hovered = -1;
 };
@@ -252,6 +255,35 @@ private slots:
         QCOMPARE(board.session.counters().pushes, 1);
     }
 
+    // The right button marks the boxes that can reach a square; a left click (Select/Move) on
+    // any marked box, the autoselected one too, pushes that box to the square.
+    void aLeftClickOnAMarkedBoxPushesItToTheMarkedSquare_data() {
+        QTest::addColumn<int>("autoselect");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        QTest::newRow("no autoselect, near box") << 0 << 6 << 3;
+        QTest::newRow("no autoselect, far box") << 0 << 3 << 2;
+        QTest::newRow("autoselect, near box") << 2 << 6 << 3;
+        QTest::newRow("autoselect, far box") << 2 << 3 << 2;
+    }
+
+    void aLeftClickOnAMarkedBoxPushesItToTheMarkedSquare() {
+        QFETCH(int, autoselect);
+        QFETCH(int, column);
+        QFETCH(int, row);
+        Board board({"#########", "#$      #", "#  $  . #", "#   @ $ #", "#       #", "#########"});
+        board.settings.autoSelectPushable = autoselect;
+        const int target = board.at(6, 2);
+        const int chosen = board.at(column, row);
+        board.click(MouseButton::Right, target);
+        QCOMPARE(board.session.selection().reachMap[std::size_t(target)], -1);
+        QVERIFY(board.session.selection().reachMap[std::size_t(chosen)] > 0);
+        board.click(MouseButton::Left, chosen);
+        QVERIFY(board.boxAt(target));
+        QVERIFY(!board.boxAt(chosen));
+        QVERIFY(board.host.refusals.empty());
+    }
+
     void backspaceAfterAMouseWalkTakesTheWholeWalkBack() {
         Board board(kOpen);
         const int start = board.man();
@@ -264,16 +296,92 @@ private slots:
         QVERIFY(board.history().isEmpty());
     }
 
+    // A middle or right release on the board stops a running walk; in a margin outside the
+    // board area it does nothing.
+    void aMiddleOrRightReleaseStopsPlaying_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("inMargin");
+        QTest::newRow("right on the board") << int(MouseButton::Right) << false;
+        QTest::newRow("middle on the board") << int(MouseButton::Middle) << false;
+        QTest::newRow("right in a margin") << int(MouseButton::Right) << true;
+        QTest::newRow("middle in a margin") << int(MouseButton::Middle) << true;
+    }
+
     void aMiddleOrRightReleaseStopsPlaying() {
+        QFETCH(int, button);
+        QFETCH(bool, inMargin);
         Board board(kOpen);
         board.mouse.press(MouseButton::Left, board.at(7, 1), {});
         board.mouse.release(MouseButton::Left, board.at(7, 1), {});
         QCOMPARE(board.session.mode(), GameMode::playQueue);
         board.session.tick();
-        board.mouse.release(MouseButton::Right, board.at(3, 1), {});
-        QCOMPARE(board.session.mode(), GameMode::idle);
-        QVERIFY(board.session.history().pending.empty());
-        QCOMPARE(board.history().size(), 1);
+        const int cell = inMargin ? kOutsideBoardArea : board.at(3, 1);
+        board.mouse.release(static_cast<MouseButton>(button), cell, {});
+        if (inMargin) {
+            QCOMPARE(board.session.mode(), GameMode::playQueue);
+            board.run();
+            QCOMPARE(board.man(), board.at(7, 1));
+        } else {
+            QCOMPARE(board.session.mode(), GameMode::idle);
+            QVERIFY(board.session.history().pending.empty());
+            QCOMPARE(board.history().size(), 1);
+        }
+    }
+
+    // A click on the selected man leaves him selected, however often it comes.
+    void clickingTheSelectedManAgainKeepsHimSelected() {
+        Board board(kOpen);
+        for (int click = 1; click <= 3; ++click) {
+            board.click(MouseButton::Left, board.man());
+            QVERIFY2(board.session.mode() == GameMode::manSelected,
+                     qPrintable(QString("after click %1").arg(click)));
+            QCOMPARE(board.session.selection().cell, board.man());
+        }
+        // He still walks from there.
+        board.click(MouseButton::Left, board.at(3, 1));
+        QCOMPARE(board.man(), board.at(3, 1));
+    }
+
+    // A click that asks for an impossible walk or push moves nothing, says why, and leaves a
+    // selection as it was.
+    void aRefusedClickSaysWhyAndKeepsTheSelection_data() {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<int>("why");
+        QTest::addColumn<int>("mode");
+        const int man = int(ClickRefusal::ManCannotReach);
+        QTest::newRow("nothing selected") << "nothing" << man << int(GameMode::idle);
+        QTest::newRow("man selected") << "man" << man << int(GameMode::manSelected);
+        QTest::newRow("box selected")
+            << "box" << int(ClickRefusal::BoxCannotReach) << int(GameMode::boxSelected);
+    }
+
+    void aRefusedClickSaysWhyAndKeepsTheSelection() {
+        QFETCH(QString, selected);
+        QFETCH(int, why);
+        QFETCH(int, mode);
+        // The right room is closed; the box can go left and right in its row only.
+        Board board({"##########", "#   #    #", "# @ $ #  #", "#   #    #", "##########"});
+        const int start = board.man();
+        const int box = board.at(4, 2);
+        if (selected == "man")
+            board.click(MouseButton::Left, start);
+        else if (selected == "box")
+            board.click(MouseButton::Left, box);
+        const int unreachable = board.at(7, 2);
+        board.click(MouseButton::Left, unreachable);
+        QCOMPARE(board.host.refusals.size(), std::size_t{1});
+        QCOMPARE(int(board.host.refusals.front()), why);
+        QCOMPARE(int(board.session.mode()), mode);
+        QCOMPARE(board.man(), start);
+        QVERIFY(board.boxAt(box));
+        if (selected != "nothing") {
+            QCOMPARE(board.session.selection().cell, selected == "man" ? start : box);
+            QVERIFY(board.mouse.hover(board.at(2, 1))); // the target cursor shows again
+        }
+        // A possible square afterwards plays and says nothing more.
+        board.click(MouseButton::Left, selected == "box" ? board.at(5, 2) : board.at(1, 1));
+        QCOMPARE(board.host.refusals.size(), std::size_t{1});
+        QVERIFY(board.man() != start);
     }
 
     void theLeftButtonWithTheRightHeldSelectsAndMoves() {
@@ -307,7 +415,7 @@ private slots:
         QCOMPARE(board.session.mode(), GameMode::idle);
         QVERIFY(!board.session.selection().hasReachMap());
         // The wheel still undoes.
-        QCOMPARE(board.mouse.wheel(-120, false, false, false), WheelScroll::None);
+        QCOMPARE(board.mouse.wheel(-120, MouseState{}, false), WheelScroll::None);
         board.run();
         QVERIFY(board.history().isEmpty());
     }
@@ -316,29 +424,41 @@ private slots:
         QTest::addColumn<int>("delta");
         QTest::addColumn<bool>("ctrl");
         QTest::addColumn<bool>("shift");
+        QTest::addColumn<bool>("alt");
         QTest::addColumn<bool>("vertical");
         QTest::addColumn<int>("scroll");
         QTest::addColumn<QString>("history");
         const int none = int(WheelScroll::None);
-        QTest::newRow("towards: undo") << -120 << false << false << true << none << "";
-        QTest::newRow("away: redo") << 120 << false << false << true << none << "mk";
+        QTest::newRow("towards: undo") << -120 << false << false << false << true << none << "";
+        QTest::newRow("away: redo") << 120 << false << false << false << true << none << "mk";
         QTest::newRow("ctrl towards: line down")
-            << -120 << true << false << true << int(WheelScroll::LineDown) << "m";
+            << -120 << true << false << false << true << int(WheelScroll::LineDown) << "m";
         QTest::newRow("shift towards: column left")
-            << -120 << false << true << true << int(WheelScroll::ColumnLeft) << "m";
+            << -120 << false << true << false << true << int(WheelScroll::ColumnLeft) << "m";
         QTest::newRow("ctrl away without vertical bar: nothing")
-            << 120 << true << false << false << none << "m";
+            << 120 << true << false << false << false << none << "m";
         QTest::newRow("shift away: column right")
-            << 120 << false << true << true << int(WheelScroll::ColumnRight) << "m";
+            << 120 << false << true << false << true << int(WheelScroll::ColumnRight) << "m";
+        // Alt is the desktop's: neither undo, redo nor a scroll.
+        QTest::newRow("alt towards: nothing")
+            << -120 << false << false << true << true << none << "m";
+        QTest::newRow("alt away: nothing") << 120 << false << false << true << true << none << "m";
+        QTest::newRow("ctrl alt away: nothing")
+            << 120 << true << false << true << true << none << "m";
     }
 
     void theWheelUndoesRedoesOrScrolls() {
         QFETCH(int, delta);
         QFETCH(bool, ctrl);
         QFETCH(bool, shift);
+        QFETCH(bool, alt);
         QFETCH(bool, vertical);
         QFETCH(int, scroll);
         QFETCH(QString, history);
+        MouseState keys;
+        keys.ctrl = ctrl;
+        keys.shift = shift;
+        keys.alt = alt;
         Board board(kOpen);
         board.session.queueMove('m');
         board.session.queueMove('k');
@@ -346,7 +466,7 @@ private slots:
         board.session.undoGroup();
         board.run();
         QCOMPARE(board.history(), QString("m"));
-        QCOMPARE(int(board.mouse.wheel(delta, ctrl, shift, vertical)), scroll);
+        QCOMPARE(int(board.mouse.wheel(delta, keys, vertical)), scroll);
         board.run();
         QCOMPARE(board.history(), history);
     }

@@ -43,6 +43,7 @@ public:
     void refreshLanguageTexts(bool changed) override {
         calls.push_back(changed ? "texts changed" : "texts refreshed");
     }
+    void stepToMismatchLevel() override { calls.push_back("next mismatch"); }
 
     std::vector<std::string> takeCalls() { return std::exchange(calls, {}); }
 
@@ -96,14 +97,14 @@ void SystemMenuTest::itemsComeInTheirOrderWithTheirTexts() {
     TextRegistry registry;
     SystemMenu bare(host, store, settings, registry);
     bare.build("");
-    QCOMPARE(bare.commands(),
-             (std::vector<int>{0, 80, 0, 48, 96, 240, 176, 0, 128, 112, 192, 144, 160, 208}));
+    QCOMPARE(bare.commands(), (std::vector<int>{0, 80, 0, 48, 96, 240, 176, 0, 128, 112, 192, 144,
+                                                160, 208, 0, 32}));
 
     registry.setLanguages(twoLanguages());
     SystemMenu menu(host, store, settings, registry);
     menu.build();
-    QCOMPARE(menu.commands(), (std::vector<int>{0, 80, 0, 48, 96, 240, 176, 0, 128, 112, 192, 144,
-                                                160, 208, 0, 256, 272, 0, 16}));
+    QCOMPARE(menu.commands(), (std::vector<int>{0,   80,  0,   48, 96, 240, 176, 0,   128, 112, 192,
+                                                144, 160, 208, 0,  32, 0,   256, 272, 0,   16}));
     const std::pair<int, std::string> texts[] = {
         {80, "&Uninstall"},
         {48, "&Options"},
@@ -116,6 +117,7 @@ void SystemMenuTest::itemsComeInTheirOrderWithTheirTexts() {
         {144, "Export collection: &solved levels"},
         {160, "Export collection: &nonsloved levels"},
         {208, "Export collection: &all"},
+        {32, "Next level where boxes and targets &differ"},
         {256, "Deutsch"},
         {16, "&About Tekamora..."},
     };
@@ -136,9 +138,9 @@ void SystemMenuTest::commandsRunTheirActions() {
     SystemMenu menu(host, store, settings, registry);
     menu.build();
     const std::pair<int, const char*> cases[] = {
-        {16, "about"},     {48, "options"},     {96, "push path"}, {240, "preserved"},
-        {128, "import"},   {112, "export all"}, {192, "export 3"}, {144, "export 1"},
-        {160, "export 2"}, {208, "export 0"},
+        {16, "about"},     {48, "options"},     {96, "push path"},     {240, "preserved"},
+        {128, "import"},   {112, "export all"}, {192, "export 3"},     {144, "export 1"},
+        {160, "export 2"}, {208, "export 0"},   {32, "next mismatch"},
     };
     for (const auto& [command, call] : cases) {
         // The platform's own low four bits do not matter.

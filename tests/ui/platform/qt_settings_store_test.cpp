@@ -2,6 +2,7 @@
 #include "ui/platform/qt_settings_store.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +31,27 @@ private slots:
         QCOMPARE(store.readNumber("", "levelNo", 1), 1);
         store.deleteAll();
         QVERIFY(store.isEmpty());
+    }
+
+    // A value edited in the file while the game runs ("TestCycles" at F3) is seen after a
+    // reload; what the game wrote itself and had not saved yet stays.
+    void reloadSeesValuesEditedOutside() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.ini"));
+        tek::QtSettingsStore store(std::make_unique<QSettings>(path, QSettings::IniFormat));
+        store.writeNumber("", "levelNo", 3);
+        store.reload();
+        QCOMPARE(store.readNumber("", "TestCycles", 0), 0);
+        store.writeNumber("", "skin", 4); // not saved yet
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("[General]\nlevelNo=3\nTestCycles=250\n");
+        }
+        store.reload();
+        QCOMPARE(store.readNumber("", "TestCycles", 0), 250);
+        QCOMPARE(store.readNumber("", "skin", 5), 4);
+        QCOMPARE(store.readNumber("", "levelNo", 1), 3);
     }
 };
 
