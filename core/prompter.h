@@ -16,6 +16,18 @@ public:
     virtual ~Prompter() = default;
     // Shows a message the user acknowledges (an error, a notice).
     virtual void message(std::string_view text) = 0;
+    // One message that stands for many: a short summary the user reads first and the details
+    // (one item per line) shown on request. By default both go out as one message.
+    virtual void detailedMessage(std::string_view summary, std::string_view details) {
+        if (details.empty()) {
+            message(summary);
+            return;
+        }
+        std::string whole(summary);
+        whole += "\n\n";
+        whole += details;
+        message(whole);
+    }
     // Asks a question; returns the button chosen.
     virtual Answer ask(std::string_view text, Buttons buttons) = 0;
 };

@@ -36,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         copy->writeLiveBoard(out, flags, static_cast<int>(i + 1));
         level.writeLiveBoard(out, tek::kWriteDetails, -static_cast<int>(i + 1));
     }
-    tek::RecordingPrompter prompter;
-    (void)tek::checkLevelList(list, (mode & 2) != 0, prompter);
+    const tek::LevelCheckReport report = tek::checkLevelList(list, (mode & 2) != 0);
+    if (report.refused > report.read ||
+        report.firstRefused.size() > tek::LevelCheckReport::kKeptReasons) {
+        std::abort();
+    }
     return 0;
 }

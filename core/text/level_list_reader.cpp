@@ -57,21 +57,31 @@ std::string levelProblem(const Level& level, int number, bool boxesEqualTargets)
                             std::to_string(level.firstLine()), std::to_string(level.lastLine()));
 }
 
-int checkLevelList(LevelList& list, bool boxesEqualTargets, Prompter& prompter) {
-    int removed = 0;
-    for (std::size_t i = list.levels.size(); i-- > 0;) {
+LevelCheckReport checkLevelList(LevelList& list, bool boxesEqualTargets) {
+    LevelCheckReport report;
+    for (std::size_t i = 0; i < list.levels.size(); ++i) {
         if (!list.levels[i]) {
             continue;
         }
-        const std::string problem =
-            levelProblem(*list.levels[i], static_cast<int>(i + 1), boxesEqualTargets);
-        if (!problem.empty()) {
-            prompter.message(problem);
-            list.levels[i].reset();
-            ++removed;
+        ++report.read;
+        const Level& level = *list.levels[i];
+        const int problem = levelProblemText(level, boxesEqualTargets);
+        if (problem == 0) {
+            continue;
         }
+        ++report.refused;
+        if (report.firstRefused.size() < LevelCheckReport::kKeptReasons) {
+            report.firstRefused.push_back(
+                {static_cast<int>(i + 1), level.firstLine(), level.lastLine(), problem});
+        }
+        list.levels[i].reset();
     }
-    return removed;
+    return report;
+}
+
+std::string refusedLevelMessage(const RefusedLevel& level) {
+    return fillPlaceholders(defaultLevelText(level.problemText), std::to_string(level.number),
+                            std::to_string(level.firstLine), std::to_string(level.lastLine));
 }
 
 } // namespace tek

@@ -4,6 +4,7 @@
 #include "core/level/level.h"
 #include "core/prompter.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,8 +44,33 @@ int levelProblemText(const Level& level, bool boxesEqualTargets);
 // one man (30).
 std::string levelProblem(const Level& level, int number, bool boxesEqualTargets);
 
-// Checks the levels from the last to the first; each failing one is reported to `prompter`
-// and its slot emptied (the numbering of the others is kept). Returns the number removed.
-int checkLevelList(LevelList& list, bool boxesEqualTargets, Prompter& prompter);
+// One level the checks refused: its 1-based place in the text, its lines and the text number
+// of the check it failed (see levelProblemText).
+struct RefusedLevel {
+    int number = 0;
+    int firstLine = 0;
+    int lastLine = 0;
+    int problemText = 0;
+};
+
+// What checkLevelList found: how many levels were read, how many were refused, and the first
+// few refused ones in text order (a text of thousands of bad levels keeps only these).
+struct LevelCheckReport {
+    static constexpr std::size_t kKeptReasons = 5;
+    int read = 0;
+    int refused = 0;
+    std::vector<RefusedLevel> firstRefused;
+
+    // True when not one level passed, also when none was read: the text is no level file.
+    bool noValidLevel() const { return refused >= read; }
+};
+
+// Checks every level; each failing one has its slot emptied (the numbering of the others is
+// kept) and is counted in the report. Nothing is shown: the caller tells the user once.
+LevelCheckReport checkLevelList(LevelList& list, bool boxesEqualTargets);
+
+// The message of a refused level in the built-in texts, e.g.
+// "Invalid sokoban level 2 (lines 6 - 8) no person!".
+std::string refusedLevelMessage(const RefusedLevel& level);
 
 } // namespace tek

@@ -19,24 +19,21 @@ std::string_view stripQuotes(std::string_view name) {
     return name;
 }
 
-// Reports each level that fails the checks, last to first, in the current language, and
-// empties its slot so the other levels keep their numbers.
-void checkLevels(LevelList& list, bool boxesEqTargets, Prompter& prompter) {
-    for (std::size_t i = list.levels.size(); i-- > 0;) {
-        if (!list.levels[i])
-            continue;
-        const Level& level = *list.levels[i];
-        const int problem = levelProblemText(level, boxesEqTargets);
-        if (problem == 0)
-            continue;
-        // The check's text numbers are the keys of the text registry.
-        const TextKey key = *textKeyFromNumber(problem);
-        const std::string number = std::to_string(i + 1);
-        const std::string first = std::to_string(level.firstLine());
-        const std::string last = std::to_string(level.lastLine());
-        prompter.message(formatText(key, defaultText(key), {number, first, last}));
-        list.levels[i].reset();
-    }
+// The message of a rejected level in the current language, on one line.
+std::string rejectedLevelLine(const RefusedLevel& level) {
+    // The check's text numbers are the keys of the text registry.
+    const TextKey key = *textKeyFromNumber(level.problemText);
+    std::string line = formatText(key, defaultText(key),
+                                  {std::to_string(level.number), std::to_string(level.firstLine),
+                                   std::to_string(level.lastLine)});
+    for (char& c : line)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return line;
+}
+
+std::string levelsWord(int count) {
+    return std::to_string(count) + (count == 1 ? " level" : " levels");
 }
 
 } // namespace
@@ -51,6 +48,37 @@ void Collection::forgetKeptSolutions() {
     for (auto& level : m_levels)
         if (level)
             level->keptSolutions() = KeptSolutions{};
+}
+
+LevelCheckText describeLevelCheck(const LevelCheckReport& report) {
+    LevelCheckText out;
+    if (report.refused == 0)
+        return out;
+    if (report.noValidLevel()) {
+        out.summary =
+            text(TextKey::InvalidSokoFile) + "\nNot a level file: " +
+            (report.read == 1 ? std::string("the one level read is not valid.")
+                              : "none of the " + levelsWord(report.read) + " read is valid.");
+    } else if (report.refused == 1) {
+        // One bad level among good ones: its reason says it all.
+        out.summary = rejectedLevelLine(report.firstRefused.front());
+        return out;
+    } else {
+        out.summary = levelsWord(report.read) + " read, " + std::to_string(report.refused) +
+                      " of them refused; the other " + levelsWord(report.read - report.refused) +
+                      " can be played.";
+    }
+    for (const RefusedLevel& level : report.firstRefused) {
+        out.details += rejectedLevelLine(level);
+        out.details += '\n';
+    }
+    const int untold = report.refused - static_cast<int>(report.firstRefused.size());
+    if (untold > 0)
+        out.details += "... and " + std::to_string(untold) + " more refused " +
+                       (untold == 1 ? "level" : "levels") + ".\n";
+    if (!out.details.empty())
+        out.details.pop_back();
+    return out;
 }
 
 std::string collectionDisplayName(std::string_view chosenName) {
@@ -68,10 +96,7 @@ std::string collectionDisplayName(std::string_view chosenName) {
 }
 
 std::string levelCountLabel(int slotCount) {
-    std::string count = std::to_string(slotCount);
-    if (slotCount >= 10000)
-        return " " + count;
-    return text(TextKey::of) + " " + count;
+    return text(TextKey::of) + " " + std::to_string(slotCount);
 }
 
 struct CollectionLoader {
@@ -99,7 +124,13 @@ struct CollectionLoader {
             prompter.message(text(TextKey::InvalidSokoFile));
             return nullptr;
         }
-        checkLevels(list, options.boxesEqTargets, prompter);
+        const LevelCheckReport report = checkLevelList(list, options.boxesEqTargets);
+        if (report.refused > 0) {
+            const LevelCheckText told = describeLevelCheck(report);
+            prompter.detailedMessage(told.summary, told.details);
+        }
+        if (report.noValidLevel())
+            return nullptr; // the collection shown and the last collection stay
 
         auto collection = std::make_shared<Collection>();
         collection->m_levels = std::move(list.levels);

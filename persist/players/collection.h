@@ -4,6 +4,7 @@
 
 #include "core/level/level.h"
 #include "core/prompter.h"
+#include "core/text/level_list_reader.h"
 #include "persist/players/settings_store.h"
 
 #include <memory>
@@ -50,9 +51,11 @@ struct CollectionLoadOptions {
 
 // Loads a collection. For a file: the name (double quotes around it removed) is opened with mode
 // 769; a failure is reported as "Can not open file <name>" when errors are shown. Every level is
-// read and checked from the last to the first; each rejected level is reported and its slot
-// left empty. A text without any level gives "Invalid file with sokoban levels!". On success the
-// store gets "collectionFname" (files only) and "levelPaste" (the consumed text, or empty).
+// read and checked; each rejected level leaves its slot empty, and all rejected levels together
+// are told in one detailed message (see describeLevelCheck). A text without any level gives
+// "Invalid file with sokoban levels!"; a text whose levels are all rejected is no level file and
+// is refused as a whole: null, and the store is not touched. On success the store gets
+// "collectionFname" (files only) and "levelPaste" (the consumed text, or empty).
 // The name must not be empty: choosing a file is the caller's business. A relative name is
 // taken as stored, relative to the application directory; callers make command-line names
 // absolute first. Returns null on failure.
@@ -60,12 +63,21 @@ std::shared_ptr<Collection> loadCollection(std::string_view nameOrText,
                                            const CollectionLoadOptions& options, Prompter& prompter,
                                            SettingsStore& store);
 
+// One message for the rejected levels of a text: a summary (how many levels were read and how
+// many rejected, or that the text is no level file) and the details (the first few reasons with
+// their line numbers, then how many more). Both empty when nothing was rejected.
+struct LevelCheckText {
+    std::string summary;
+    std::string details;
+};
+LevelCheckText describeLevelCheck(const LevelCheckReport& report);
+
 // The display name of a file: the name after its last '/', then after its last '\', then after
 // its last ':', followed by " (", the name as chosen and ")".
 std::string collectionDisplayName(std::string_view chosenName);
 
-// The level-count label: "of" (translated), a space and the count; from 10000 slots on only a
-// space and the count.
+// The level-count label: "of" (translated), a space and the count, for any count (the window
+// sizes the label for the widest).
 std::string levelCountLabel(int slotCount);
 
 } // namespace tek

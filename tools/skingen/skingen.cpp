@@ -495,9 +495,11 @@ int main(int argc, char** argv) {
     }
     const QString resources = QString::fromLocal8Bit(argv[1]);
     const QString builtIn = QString::fromLocal8Bit(argv[2]);
-    // Wall shapes for 10 and 12, corner pieces (with grid dots) for the others.
-    const Skin skins[] = {{8, Layout::CornerPieces},  {10, Layout::WallShapes},
-                          {12, Layout::WallShapes},   {20, Layout::CornerPieces},
+    // Every skin uses corner pieces (with grid dots): only that layout has an outside tile of
+    // its own. The wall-shape layout draws its outside squares with the floor tile, so a skin in
+    // it could not set the outside of the board apart from the floor.
+    const Skin skins[] = {{8, Layout::CornerPieces},  {10, Layout::CornerPieces},
+                          {12, Layout::CornerPieces}, {20, Layout::CornerPieces},
                           {28, Layout::CornerPieces}, {36, Layout::CornerPieces}};
     bool ok = true;
     for (const Skin& skin : skins) {

@@ -1,6 +1,7 @@
 // QtPrompter: message boxes for the messages and questions of core and persist.
 #include "ui/platform/qt_prompter.h"
 
+#include "ui/dialogs/detailed_message_box.h"
 #include "ui/platform/qt_text.h"
 
 #include <QApplication>
@@ -56,6 +57,10 @@ QString boxTitle() {
 
 void QtPrompter::message(std::string_view text) {
     QMessageBox::warning(m_parent, boxTitle(), toQString(text));
+}
+
+void QtPrompter::detailedMessage(std::string_view summary, std::string_view details) {
+    DetailedMessageBox::show(m_parent, boxTitle(), summary, details);
 }
 
 Prompter::Answer QtPrompter::ask(std::string_view text, Buttons buttons) {

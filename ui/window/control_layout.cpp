@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tek {
 
@@ -96,6 +97,39 @@ QSize DialogUnits::toPixels(const QSize& s) const {
     return QSize(toPixelsX(s.width()), toPixelsY(s.height()));
 }
 
+std::vector<QRect> compressStrip(std::span<const StripSlot> items, int referenceWidth, int width) {
+    std::vector<QRect> out;
+    out.reserve(items.size());
+    for (const StripSlot& slot : items)
+        out.push_back(slot.start);
+    int shortfall = referenceWidth - width;
+    if (shortfall <= 0)
+        return out;
+    // How much each control gives, taken in shrink order.
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&items](std::size_t a, std::size_t b) {
+        return items[a].shrinkOrder < items[b].shrinkOrder;
+    });
+    std::vector<int> given(items.size(), 0);
+    for (std::size_t i : order) {
+        if (shortfall <= 0)
+            break;
+        const int room = std::max(0, items[i].start.width() - std::max(0, items[i].minWidth));
+        given[i] = std::min(room, shortfall);
+        shortfall -= given[i];
+    }
+    // Each control moves left by what the controls before it gave.
+    int moved = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i].translate(-moved, 0);
+        out[i].setWidth(out[i].width() - given[i]);
+        moved += given[i];
+    }
+    return out;
+}
+
 void ControlLayout::add(QWidget* widget, const QRect& startRect, const ResizeRule& rule) {
     for (Entry& entry : m_entries) {
         if (entry.widget == widget) {
@@ -105,6 +139,73 @@ void ControlLayout::add(QWidget* widget, const QRect& startRect, const ResizeRul
         }
     }
     m_entries.push_back({widget, startRect, rule});
+}
+
+void ControlLayout::addToStrip(QWidget* widget, int minWidth, int shrinkOrder) {
+    for (Entry& entry : m_entries) {
+        if (entry.widget == widget) {
+            entry.inStrip = true;
+            entry.minWidth = minWidth;
+            entry.shrinkOrder = shrinkOrder;
+        }
+    }
+}
+
+void ControlLayout::addToStatusLine(QWidget* widget) {
+    for (Entry& entry : m_entries)
+        if (entry.widget == widget)
+            entry.inStatusLine = true;
+}
+
+std::vector<QRect> ControlLayout::placedAll(QSize size) const {
+    std::vector<QRect> out;
+    out.reserve(m_entries.size());
+    for (const Entry& entry : m_entries)
+        out.push_back(placed(entry.start, entry.rule, size));
+    keepStatusLineApart(out);
+    if (size.width() >= m_reference.width())
+        return out;
+    std::vector<std::size_t> strip;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].inStrip)
+            strip.push_back(i);
+    std::stable_sort(strip.begin(), strip.end(), [this](std::size_t a, std::size_t b) {
+        return m_entries[a].start.left() < m_entries[b].start.left();
+    });
+    std::vector<StripSlot> items;
+    for (std::size_t i : strip)
+        items.push_back({m_entries[i].start, m_entries[i].minWidth, m_entries[i].shrinkOrder});
+    const std::vector<QRect> compressed = compressStrip(items, m_reference.width(), size.width());
+    for (std::size_t k = 0; k < strip.size(); ++k) {
+        QRect& rect = out[strip[k]];
+        rect.setLeft(compressed[k].left());
+        rect.setWidth(compressed[k].width());
+    }
+    return out;
+}
+
+void ControlLayout::keepStatusLineApart(std::vector<QRect>& rects) const {
+    std::vector<std::size_t> line;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].inStatusLine)
+            line.push_back(i);
+    std::stable_sort(line.begin(), line.end(), [this](std::size_t a, std::size_t b) {
+        return m_entries[a].start.left() < m_entries[b].start.left();
+    });
+    int reached = std::numeric_limits<int>::min(); // right edge (exclusive) of the members so far
+    int sameReached = reached;                     // what the member before had to keep clear of
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        const std::size_t i = line[k];
+        const bool samePlace = k > 0 && m_entries[i].start == m_entries[line[k - 1]].start;
+        const int clear = samePlace ? sameReached : reached;
+        sameReached = clear;
+        QRect& rect = rects[i];
+        if (rect.left() < clear) {
+            const int right = rect.left() + rect.width();
+            rect = QRect(clear, rect.top(), std::max(0, right - clear), rect.height());
+        }
+        reached = std::max(reached, rect.left() + rect.width());
+    }
 }
 
 QRect ControlLayout::placed(const QRect& start, const ResizeRule& rule, QSize size) const {
@@ -124,8 +225,9 @@ void ControlLayout::apply(QSize size) const {
     const bool updates = parent != nullptr && parent->updatesEnabled();
     if (updates)
         parent->setUpdatesEnabled(false);
-    for (const Entry& entry : m_entries)
-        entry.widget->setGeometry(placed(entry.start, entry.rule, size));
+    const std::vector<QRect> rects = placedAll(size);
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        m_entries[i].widget->setGeometry(rects[i]);
     if (updates)
         parent->setUpdatesEnabled(true);
 }

@@ -105,8 +105,24 @@ struct DialogUnits {
     QSize toPixels(const QSize& dialogSize) const;
 };
 
+// A control of the top strip, for widths below the reference width: its rectangle at the
+// reference size, the narrowest it may get, and when its turn to shrink comes (lower first).
+struct StripSlot {
+    QRect start;
+    int minWidth = 0;
+    int shrinkOrder = 0;
+};
+
+// The strip's rectangles at client `width` for `items` in their order from left to right. At or
+// above `referenceWidth` they are the start rectangles. Below it the shortfall is taken from the
+// controls in their shrink order, each down to its minimum width; the gaps between controls stay
+// and every control keeps its place in the row, so no two overlap. A shortfall larger than all
+// controls can give pushes the last ones past the right edge.
+std::vector<QRect> compressStrip(std::span<const StripSlot> items, int referenceWidth, int width);
+
 // Keeps, per control, its rectangle at the reference client size and its rule, and moves all
-// controls together when the client size changes. Widgets are borrowed.
+// controls together when the client size changes. The controls of the top strip follow their
+// rules from the reference width up and compressStrip below it. Widgets are borrowed.
 class ControlLayout {
 public:
     // The client size the stored rectangles belong to.
@@ -116,6 +132,17 @@ public:
     // Registers `widget` with its rectangle at the reference size; a widget registered again
     // gets the new rectangle and rule.
     void add(QWidget* widget, const QRect& startRect, const ResizeRule& rule);
+    // Makes the registered `widget` a control of the top strip (see compressStrip). Strip
+    // controls are kept in the order of their left edges.
+    void addToStrip(QWidget* widget, int minWidth, int shrinkOrder);
+    // Makes the registered `widget` a member of the status line: where the rules would make it
+    // reach over the member before it (at very small widths), its left edge stops at that
+    // member's right edge and it gets narrower, down to nothing. Members with the same start
+    // rectangle (two controls that take turns in one place) are placed alike.
+    void addToStatusLine(QWidget* widget);
+
+    // Every control's rectangle at client size `size`, in the order of registration.
+    std::vector<QRect> placedAll(QSize size) const;
 
     // The rectangle a control with `startRect` and `rule` gets at client size `size`.
     QRect placed(const QRect& startRect, const ResizeRule& rule, QSize size) const;
@@ -129,7 +156,14 @@ private:
         QWidget* widget;
         QRect start;
         ResizeRule rule;
+        bool inStrip = false;
+        bool inStatusLine = false;
+        int minWidth = 0;
+        int shrinkOrder = 0;
     };
+    // Moves the status line's members out of each other's way (see addToStatusLine).
+    void keepStatusLineApart(std::vector<QRect>& rects) const;
+
     QSize m_reference;
     std::vector<Entry> m_entries;
 };

@@ -1,6 +1,7 @@
 // The main window: its controls, their layout and the wiring of their notifications.
 #include "ui/window/main_window.h"
 
+#include "persist/language/text_registry.h"
 #include "ui/language/language_apply.h"
 #include "ui/platform/qt_prompter.h"
 #include "ui/platform/qt_settings_store.h"
@@ -11,6 +12,10 @@
 #include <QCloseEvent>
 #include <QResizeEvent>
 #include <QStyle>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
 
 namespace tek {
 
@@ -114,8 +119,10 @@ void MainWindow::createControls() {
         }
         widget->setVisible(!row->hidden);
     }
-    for (QLabel& counter : m_counterLabels)
+    for (ElidedLabel& counter : m_counterLabels) {
         counter.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        counter.setKeep(ElidedLabel::Keep::Number);
+    }
     m_strip.setFocusPolicy(Qt::StrongFocus);
     m_levelEdit.setFocusPolicy(Qt::ClickFocus);
     m_levelEdit.setValidator(&m_levelValidator);
@@ -139,22 +146,57 @@ void MainWindow::createControls() {
     setMinimumSize(10, 10);
 }
 
+namespace {
+
+// Below the strip's width the controls give way in this order (see compressStrip): the labels
+// first, then the player list, the level count, and the collection list last. A control not
+// named here keeps its width.
+struct StripGive {
+    int id;
+    int order;
+};
+constexpr StripGive kStripGives[] = {
+    {control::kPlayerLabel, 0}, {control::kLevelLabel, 1},     {control::kPlayerList, 2},
+    {control::kLevelCount, 3},  {control::kCollectionList, 4},
+};
+
+// The widest level count the label is sized for.
+constexpr int kWidestLevelCount = 10000;
+
+} // namespace
+
 // Places every control from its dialog units and registers its rule; the scroll bars and the
-// "." box are placed in pixels around the board area.
+// "." box are placed in pixels around the board area. Two places follow the font in use rather
+// than the table: the level count is widened to show the widest count (the collection list
+// gives the room), and the solution label ends where the solution field begins.
 void MainWindow::placeControls() {
     m_units = DialogUnits::ofFont(font());
     const QSize client = m_units.toPixels(kTemplateSize);
     m_layout.setReferenceSize(client);
+    const QRect countRect = m_units.toPixels(findControlRow(control::kLevelCount)->dialogRect);
+    const QString widestCount =
+        toQString(text(TextKey::of) + " " + std::to_string(kWidestLevelCount));
+    const int countExtra = std::max(0, m_levelCount.fontMetrics().horizontalAdvance(widestCount) +
+                                           2 - countRect.width());
+    const int collectionLeft =
+        m_units.toPixels(findControlRow(control::kCollectionList)->dialogRect).left();
+    const int solutionLeft =
+        m_units.toPixels(findControlRow(control::kSolutionText)->dialogRect).left();
+    const QRect stripUnits = findControlRow(control::kStrip)->dialogRect;
+    const QRect status = findControlRow(control::kStatusFrame)->dialogRect;
     for (const ControlRow& row : mainWindowControls()) {
         QWidget* widget = control(row.id);
         if (widget == nullptr || row.dialogRect.isEmpty())
             continue;
+        const bool inStrip =
+            row.id != control::kStrip && row.dialogRect.bottom() <= stripUnits.bottom();
         QRect rect = m_units.toPixels(row.dialogRect);
         if (row.id == control::kPlayerList) {
             // The system menu's button takes the right end of the strip.
             const QRect button(rect.right() - rect.height() + 1, rect.top(), rect.height(),
                                rect.height());
             m_layout.add(&m_menuButton, button, row.rule);
+            m_layout.addToStrip(&m_menuButton, button.width(), 9);
             rect.setRight(button.left() - 2);
         }
         if (row.id == control::kLevelEdit) {
@@ -162,14 +204,34 @@ void MainWindow::placeControls() {
             rect.setRight(m_units.toPixels(findControlRow(control::kLevelSpin)->dialogRect).left() -
                           1);
         }
+        if (row.id == control::kLevelCount)
+            rect.setWidth(rect.width() + countExtra);
+        else if (inStrip && rect.left() > countRect.left() && rect.left() < collectionLeft)
+            rect.translate(countExtra, 0); // "O", "IM" and the collection button
+        else if (row.id == control::kCollectionList)
+            rect.setLeft(rect.left() + countExtra);
+        if (row.id == control::kSolutionLabel)
+            rect.setRight(std::min(rect.right(), solutionLeft - 1));
         m_layout.add(widget, rect, row.rule);
+        if (row.dialogRect.top() >= status.top() && row.id != control::kStatusFrame)
+            m_layout.addToStatusLine(widget);
+        if (inStrip) {
+            int order = 9;
+            for (const StripGive& give : kStripGives)
+                if (give.id == row.id)
+                    order = give.order;
+            const int minWidth = order == 9                       ? rect.width()
+                                 : row.id == control::kPlayerList ? 3 * rect.height()
+                                                                  : 0;
+            m_layout.addToStrip(widget, minWidth, order);
+        }
     }
     const QRect strip = m_units.toPixels(findControlRow(control::kStrip)->dialogRect);
-    const QRect status = m_units.toPixels(findControlRow(control::kStatusFrame)->dialogRect);
+    const QRect statusLine = m_units.toPixels(status);
     m_topMargin = strip.height() + 2;
-    m_bottomMargin = status.height();
+    m_bottomMargin = statusLine.height();
     const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int hTop = status.top() - 2 - barWidth;
+    const int hTop = statusLine.top() - 2 - barWidth;
     const int vTop = strip.bottom() + 1 + 2;
     const QRect vBar(client.width() - barWidth, vTop, barWidth, hTop - vTop);
     const QRect hBar(0, hTop, client.width() - barWidth, barWidth);
@@ -180,6 +242,17 @@ void MainWindow::placeControls() {
     resize(client);
     m_layout.apply(client);
     placeBoard();
+}
+
+int MainWindow::normalClientWidth() const {
+    const InstallationValues& v = m_values;
+    const int stored = std::max(10, v.dialogR - v.dialogL);
+    // Nothing stored yet: the default, widened to the strip so that no control is cut.
+    constexpr std::int32_t kUnset = INT32_MIN;
+    if (m_store->readNumber("", "dialogR", kUnset) != kUnset ||
+        m_store->readNumber("", "dialogL", kUnset) != kUnset)
+        return stored;
+    return std::max(stored, stripWidth());
 }
 
 void MainWindow::connectControls() {

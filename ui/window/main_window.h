@@ -27,6 +27,7 @@
 #include "ui/render/board_view.h"
 #include "ui/window/app_locations.h"
 #include "ui/window/control_layout.h"
+#include "ui/window/elided_label.h"
 #include "ui/window/level_spin.h"
 
 #include <QComboBox>
@@ -169,6 +170,12 @@ public:
     const DialogUnits& dialogUnits() const { return m_units; }
     // The board's area in window pixels: between the top strip and the status line.
     QRect boardArea() const;
+    // The width the top strip needs at the font in use: the client width the controls were laid
+    // out for, and the width of the window at first start.
+    int stripWidth() const { return m_layout.referenceSize().width(); }
+    // The client width of the normal window: the stored one, or at first start the larger of
+    // the built-in default and stripWidth().
+    int normalClientWidth() const;
 
     // ---- GameHost ----
     void repaintCell(int cell) override;
@@ -318,21 +325,21 @@ private:
     // Controls, in the order of the control table. They are members: they leave the window's
     // children before the window goes.
     QLabel m_strip;
-    QLabel m_levelLabel;
+    ElidedLabel m_levelLabel;
     QIntValidator m_levelValidator{0, 9999999};
     QLineEdit m_levelEdit;
     LevelSpin m_levelSpin;
-    QLabel m_levelCount;
+    ElidedLabel m_levelCount;
     QPushButton m_transformButton;
     QPushButton m_instantMoves;
     QPushButton m_collectionButton;
     QComboBox m_collectionList;
-    QLabel m_playerLabel;
+    ElidedLabel m_playerLabel;
     QComboBox m_playerList;
     QFrame m_statusFrame;
-    std::array<QLabel, 5> m_counterLabels; // pushes, moves, inlines, changes, steps
-    QLabel m_solutionLabel;
-    QLabel m_solutionText;
+    std::array<ElidedLabel, 5> m_counterLabels; // pushes, moves, inlines, changes, steps
+    ElidedLabel m_solutionLabel;
+    ElidedLabel m_solutionText;
     QComboBox m_solutionList;
     QScrollBar m_hScroll{Qt::Horizontal};
     QScrollBar m_vScroll{Qt::Vertical};

@@ -158,7 +158,7 @@ void MainWindow::openStartUpPlayer() {
 
 void MainWindow::restoreWindowPlacement() {
     const InstallationValues& v = m_values;
-    const int width = std::max(10, v.dialogR - v.dialogL);
+    const int width = normalClientWidth();
     const int height = std::max(10, v.dialogB - v.dialogT);
     // The rectangle's corner is the frame's, its size the client area's.
     move(v.dialogL, v.dialogT);

@@ -96,9 +96,9 @@ TEST(LevelFiles, CountsMatchAndEveryLevelPassesTheChecks) {
         StringStream stream(text);
         LevelList list = readLevelList(stream, false);
         EXPECT_EQ(list.levels.size(), static_cast<std::size_t>(file.levels)) << file.path;
-        RecordingPrompter prompter;
-        EXPECT_EQ(checkLevelList(list, true, prompter), 0) << file.path;
-        EXPECT_TRUE(prompter.messages().empty()) << file.path;
+        const LevelCheckReport report = checkLevelList(list, true);
+        EXPECT_EQ(report.refused, 0) << file.path;
+        EXPECT_TRUE(report.firstRefused.empty()) << file.path;
     }
 }
 

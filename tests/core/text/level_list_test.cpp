@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include <string>
 #include <vector>
 
@@ -23,34 +25,89 @@ const std::string kFive = "Title: Set title\n"                          // 1
                           "\n"                                          // 18
                           "#####\n#+*$#\n#####";                        // 19-21
 
-TEST(LevelList, ChecksFromLastToFirstAndEmptiesFailedSlots) {
+TEST(LevelList, ChecksCountRefusedLevelsAndEmptyTheirSlots) {
     StringStream stream(kFive);
     LevelList list = readLevelList(stream, false);
     ASSERT_EQ(list.levels.size(), 5u);
     EXPECT_EQ(list.lastLine, 21);
-    RecordingPrompter prompter;
-    EXPECT_EQ(checkLevelList(list, false, prompter), 2);
+    const LevelCheckReport report = checkLevelList(list, false);
+    EXPECT_EQ(report.read, 5);
+    EXPECT_EQ(report.refused, 2);
+    EXPECT_FALSE(report.noValidLevel());
+    ASSERT_EQ(report.firstRefused.size(), 2u);
+    std::vector<std::string> messages;
+    for (const RefusedLevel& refused : report.firstRefused)
+        messages.push_back(refusedLevelMessage(refused));
     const std::vector<std::string> expected = {
-        "Unsupported sokoban level 3 (lines 10 - 12) too many persons!",
-        "Invalid sokoban level 2 (lines 6 - 8) no person!"};
-    EXPECT_EQ(prompter.messages(), expected);
+        "Invalid sokoban level 2 (lines 6 - 8) no person!",
+        "Unsupported sokoban level 3 (lines 10 - 12) too many persons!"};
+    EXPECT_EQ(messages, expected);
     EXPECT_TRUE(list.levels[0]);
     EXPECT_FALSE(list.levels[1]);
     EXPECT_FALSE(list.levels[2]);
     EXPECT_TRUE(list.levels[3]);
     EXPECT_TRUE(list.levels[4]);
+    // A second check finds the emptied slots gone and nothing more to refuse.
+    const LevelCheckReport again = checkLevelList(list, false);
+    EXPECT_EQ(again.read, 3);
+    EXPECT_EQ(again.refused, 0);
 }
 
 TEST(LevelList, BoxesEqualTargetsOptionRejectsUnevenLevels) {
     StringStream stream(kFive);
     LevelList list = readLevelList(stream, false);
-    RecordingPrompter prompter;
-    EXPECT_EQ(checkLevelList(list, true, prompter), 3);
-    ASSERT_EQ(prompter.messages().size(), 3u);
-    EXPECT_EQ(prompter.messages()[0],
+    const LevelCheckReport report = checkLevelList(list, true);
+    EXPECT_EQ(report.refused, 3);
+    ASSERT_EQ(report.firstRefused.size(), 3u);
+    EXPECT_EQ(refusedLevelMessage(report.firstRefused[2]),
               "Invalid sokoban level 4 (lines 14 - 17)\nnumber of boxes != number targets!");
     EXPECT_FALSE(list.levels[3]);
     EXPECT_TRUE(list.levels[4]); // 2 boxes on 2 targets
+}
+
+// Thousands of bad levels: every one is counted, only the first few are kept with their lines.
+TEST(LevelList, ManyRefusedLevelsKeepOnlyTheFirstReasons) {
+    std::string text;
+    constexpr int kLevels = 10000;
+    for (int i = 0; i < kLevels; ++i)
+        text += "#####\n# $.#\n#####\n\n"; // no man: lines 4i+1 .. 4i+3
+    StringStream stream(text);
+    LevelList list = readLevelList(stream, false);
+    const LevelCheckReport report = checkLevelList(list, false);
+    EXPECT_EQ(report.read, kLevels);
+    EXPECT_EQ(report.refused, kLevels);
+    EXPECT_TRUE(report.noValidLevel());
+    ASSERT_EQ(report.firstRefused.size(), LevelCheckReport::kKeptReasons);
+    for (std::size_t i = 0; i < report.firstRefused.size(); ++i) {
+        const RefusedLevel& refused = report.firstRefused[i];
+        EXPECT_EQ(refused.number, static_cast<int>(i + 1));
+        EXPECT_EQ(refused.firstLine, static_cast<int>(4 * i + 1));
+        EXPECT_EQ(refused.lastLine, static_cast<int>(4 * i + 3));
+        EXPECT_EQ(refused.problemText, kTextNoPerson);
+    }
+    for (const auto& slot : list.levels)
+        EXPECT_FALSE(slot);
+}
+
+TEST(LevelList, TextsWithoutAnyGoodLevelHaveNoValidLevel) {
+    const struct {
+        const char* name;
+        std::string text;
+        int read;
+    } cases[] = {
+        {"empty", "", 0},
+        {"words only", "no level here\nnor here\n", 1},
+        {"binary bytes", std::string("\x01#\xff\x00$ .\x7f\n\x80##", 14), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringStream stream(c.text);
+        LevelList list = readLevelList(stream, false);
+        const LevelCheckReport report = checkLevelList(list, false);
+        EXPECT_EQ(report.read, c.read);
+        EXPECT_EQ(report.refused, c.read);
+        EXPECT_TRUE(report.noValidLevel());
+    }
 }
 
 TEST(LevelList, HeaderCollectsTheLinesBeforeTheFirstBoard) {

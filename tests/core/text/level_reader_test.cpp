@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -335,9 +336,14 @@ TEST(LevelReaderInput, RandomAndBinaryBytesReadWithoutHarm) {
         for (const auto& level : list.levels) {
             (void)level->makePlayCopy();
         }
-        RecordingPrompter prompter;
-        const int removed = checkLevelList(list, true, prompter);
-        EXPECT_EQ(static_cast<std::size_t>(removed), prompter.messages().size());
+        const std::size_t read = list.levels.size();
+        const LevelCheckReport report = checkLevelList(list, true);
+        EXPECT_EQ(static_cast<std::size_t>(report.read), read);
+        std::size_t emptied = 0;
+        for (const auto& level : list.levels)
+            emptied += level ? 0 : 1;
+        EXPECT_EQ(static_cast<std::size_t>(report.refused), emptied);
+        EXPECT_EQ(report.firstRefused.size(), std::min(emptied, LevelCheckReport::kKeptReasons));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace tek {
@@ -62,6 +63,7 @@ private:
 private slots:
     void firstStartShowsCratelineWithTheDefaultPlayer() {
         World world;
+        int width = 0;
         {
             std::unique_ptr<MainWindow> window = world.window();
             window->start(kNoArguments);
@@ -73,7 +75,9 @@ private slots:
             QVERIFY(QFile::exists(world.dir.filePath(QStringLiteral("default.SokoInfo"))));
             QCOMPARE(window->skinNumber(), 5);
             QCOMPARE(window->skinFiles()[4], world.appDir() + "skin28.bmp");
-            QCOMPARE(window->geometry(), QRect(10, 10, 600, 300));
+            // 600 pixels wide, or as wide as the top strip needs at the font in use.
+            width = std::max(600, window->stripWidth());
+            QCOMPARE(window->geometry(), QRect(10, 10, width, 300));
             QCOMPARE(text(*window, control::kSolutionText), QStringLiteral(" Not solved"));
             QCOMPARE(text(*window, control::kPushes), QStringLiteral("Push:  0"));
             auto* players = qobject_cast<QComboBox*>(window->control(control::kPlayerList));
@@ -85,7 +89,7 @@ private slots:
         QCOMPARE(store.readNumber("", "skin", 0), 5);
         QCOMPARE(store.readNumber("", "dialogL", 0), 10);
         QCOMPARE(store.readNumber("", "dialogT", 0), 10);
-        QCOMPARE(store.readNumber("", "dialogR", 0), 610);
+        QCOMPARE(store.readNumber("", "dialogR", 0), 10 + width);
         QCOMPARE(store.readNumber("", "dialogB", 0), 310);
         QCOMPARE(store.readNumber("", "zoom", -1), 0);
         QCOMPARE(

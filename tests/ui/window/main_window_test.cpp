@@ -173,11 +173,13 @@ private slots:
         QTest::newRow("empty") << QByteArray() << false
                                << QStringLiteral("Invalid file with sokoban levels!");
         // Text without a board is read as one level without cells, which the check rejects;
-        // the file opens with that one slot empty.
-        const QString noPerson = QStringLiteral("Invalid sokoban level 1 (lines 0 - 0) no person!");
+        // with no valid level the file is no level file and is refused.
+        const QString noLevel = QStringLiteral(
+            "Invalid file with sokoban levels!\nNot a level file: the one level "
+            "read is not valid.\n\nInvalid sokoban level 1 (lines 0 - 0) no person!");
         QTest::newRow("only notes")
-            << QByteArray("; just a note\nTitle: nothing here\n") << true << noPerson;
-        QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe#\x00\r\r\n", 9) << true << noPerson;
+            << QByteArray("; just a note\nTitle: nothing here\n") << false << noLevel;
+        QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe#\x00\r\r\n", 9) << false << noLevel;
     }
 
     void fileWithoutLevelsGivesMessage() {
@@ -207,12 +209,69 @@ private slots:
         QVERIFY(window.openCollection(writeFile("mixed.xsb", text)));
         QCOMPARE(window.levelCount(), 3);
         const std::vector<std::string> expected = {
-            "Invalid sokoban level 2 (lines 6 - 8) no person!",
-            "Unsupported sokoban level 1 (lines 1 - 3) too many persons!"};
+            "3 levels read, 2 of them refused; the other 1 level can be played.\n\n"
+            "Unsupported sokoban level 1 (lines 1 - 3) too many persons!\n"
+            "Invalid sokoban level 2 (lines 6 - 8) no person!"};
         QCOMPARE(prompter.messages(), expected);
         // The first slot is empty, so no level is on the board.
         QVERIFY(!window.boardView().hasLevel());
         QCOMPARE(window.windowTitle(), QStringLiteral("Tekamora"));
+    }
+
+    // Thousands of bad levels in a file or a paste, or random bytes: one message each, and the
+    // collection shown stays, also as the collection the next start reopens.
+    void manyBadLevelsGiveOneMessageAndKeepTheCollection_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("told"); // a part of the one message
+        const QByteArray oneBad = "#####\n#$. #\n#####\n\n";
+        QByteArray bad;
+        for (int i = 0; i < 10000; ++i)
+            bad += oneBad;
+        QTest::newRow("file of 10000")
+            << bad << false << QStringLiteral("none of the 10000 levels read is valid");
+        QTest::newRow("paste of 5000") << bad.left(5000 * oneBad.size()) << true
+                                       << QStringLiteral("none of the 5000 levels read is valid");
+        QByteArray noise(8192, '\0');
+        quint32 seed = 99;
+        for (char& b : noise) {
+            seed = seed * 1664525u + 1013904223u;
+            b = static_cast<char>(seed >> 24);
+        }
+        noise[10] = '#';
+        QTest::newRow("file of random bytes")
+            << noise << false << QStringLiteral("Not a level file");
+        QTest::newRow("paste of random bytes")
+            << noise << true << QStringLiteral("Not a level file");
+    }
+
+    void manyBadLevelsGiveOneMessageAndKeepTheCollection() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, paste);
+        QFETCH(QString, told);
+        RecordingPrompter prompter;
+        MainWindow window(prompter);
+        const QString good = writeFile("good.xsb", "#####\n#@$.#\n#####\nTitle: Good\n");
+        QVERIFY(window.openCollection(good));
+        const std::string lastCollection =
+            window.settingsStore().readText("", "collectionFname", "?");
+        const int recent = window.recentCollections().size();
+        Collection* shown = window.currentCollection();
+        if (paste)
+            window.openCollectionText(text.toStdString());
+        else
+            QVERIFY(!window.openCollection(writeFile("bad.xsb", text)));
+        QCOMPARE(prompter.messages().size(), std::size_t{1});
+        QVERIFY2(QString::fromStdString(prompter.messages().front()).contains(told),
+                 prompter.messages().front().c_str());
+        QCOMPARE(window.currentCollection(), shown);
+        QVERIFY(window.boardView().hasLevel());
+        QCOMPARE(window.windowTitle(),
+                 QStringLiteral("good.xsb (") + good + QStringLiteral(") - Good"));
+        QCOMPARE(window.settingsStore().readText("", "collectionFname", "?"), lastCollection);
+        QCOMPARE(window.settingsStore().readText("", "levelPaste", "?"), std::string());
+        QCOMPARE(window.recentCollections().size(), recent);
+        QVERIFY(window.close());
     }
 
     void failedOpenKeepsTheLevelShown() {
