@@ -30,6 +30,9 @@ public:
     }
     // Asks a question; returns the button chosen.
     virtual Answer ask(std::string_view text, Buttons buttons) = 0;
+    // Asks about something that went wrong (a file that cannot be written, a solution that does
+    // not solve its level): the window shows it as a warning. By default a plain question.
+    virtual Answer askWarning(std::string_view text, Buttons buttons) { return ask(text, buttons); }
 };
 
 // Collects messages and answers every question with a fixed answer. For tests and batch runs.
@@ -41,13 +44,20 @@ public:
         m_questions.emplace_back(text);
         return m_answer;
     }
+    // Recorded among the questions, and apart as a warning.
+    Answer askWarning(std::string_view text, Buttons buttons) override {
+        m_warnings.emplace_back(text);
+        return ask(text, buttons);
+    }
     const std::vector<std::string>& messages() const { return m_messages; }
     const std::vector<std::string>& questions() const { return m_questions; }
+    const std::vector<std::string>& warnings() const { return m_warnings; }
 
 private:
     Answer m_answer;
     std::vector<std::string> m_messages;
     std::vector<std::string> m_questions;
+    std::vector<std::string> m_warnings;
 };
 
 } // namespace tek

@@ -111,9 +111,11 @@ public:
     // Called by the reader for key lines it does not know; does nothing here.
     virtual void onExtraKey(const std::string& key, const std::string& value);
 
-    // Reads one level from `reader` (see core/level_reader.cpp). `pendingLine` in/out holds a
-    // line already read that belongs to this level; `lineNumber` is the last line read so far.
-    // Returns the number of the last line consumed.
+    // Reads one level from `reader` (see core/text/level_reader.cpp). `pendingLine` in/out holds
+    // a line already read that belongs to this level; `lineNumber` is the last line read so far.
+    // Returns the number of the last line consumed. A level that gets no "Title:" line takes as
+    // its title a line standing alone above its board: that line, one blank line, the board
+    // (a line with no ':' that is no comment ';' and, in solutions mode, no move line).
     virtual int readText(ByteStream& reader, std::string& pendingLine, int lineNumber,
                          Level* previousLevel, Level* headerLevel, bool solutionsMode,
                          std::string* echo);
@@ -282,6 +284,9 @@ protected:
     std::uint8_t m_mouseMode = kMouseModeNotGiven;
     std::string m_author;
     std::string m_title;
+    // The line standing alone above the board at which this level's reading stopped: the title
+    // of the next level unless that one has its own (handed over by readText).
+    std::string m_titleAboveNext;
     KeptSolutions m_kept;
     int m_manCount = 0;
     int m_width = 0;

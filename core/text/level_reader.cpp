@@ -4,6 +4,7 @@
 #include "core/level/level.h"
 #include "core/streams/byte_stream.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
@@ -108,6 +109,16 @@ int Level::readText(ByteStream& reader, std::string& pendingLine, int lineNumber
     m_firstLine = 0;
     m_lastLine = 0;
     int lastSolutionLine = -1000;
+    // A title standing alone above a board: the line, a blank line, the board.
+    std::string titleAbove;
+    std::string aloneLine;
+    int aloneLineNumber = -1;
+    int blankLineNumber = -1;
+    if (!pendingLine.empty() && lineNumber != 0 && previousLevel != nullptr)
+        titleAbove = std::move(previousLevel->m_titleAboveNext);
+    if (previousLevel != nullptr)
+        previousLevel->m_titleAboveNext.clear();
+    m_titleAboveNext.clear();
     std::vector<std::string> boardLines;
     std::string line;
     std::int64_t lastEmptyLineEnd = -1;
@@ -141,6 +152,11 @@ int Level::readText(ByteStream& reader, std::string& pendingLine, int lineNumber
         }
 
         if (isBoardLine(line)) {
+            const bool startsBoard = m_firstLine == 0 || m_lastLine != 0;
+            if (startsBoard && aloneLineNumber == lineNumber - 2 &&
+                blankLineNumber == lineNumber - 1) {
+                (m_firstLine == 0 ? titleAbove : m_titleAboveNext) = aloneLine;
+            }
             if (m_firstLine == 0) {
                 m_firstLine = lineNumber;
             }
@@ -169,6 +185,21 @@ int Level::readText(ByteStream& reader, std::string& pendingLine, int lineNumber
 
         if (m_lastLine == 0 && m_firstLine != 0) {
             m_lastLine = lineNumber - 1;
+        }
+        {
+            const std::string_view text = trim(line, kBlanks);
+            if (text.empty()) {
+                blankLineNumber = lineNumber;
+            } else if (text.find(':') == std::string_view::npos && text.front() != ';' &&
+                       std::any_of(
+                           text.begin(), text.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }) &&
+                       !(solutionsMode && isMoveText(text))) {
+                aloneLine = text;
+                aloneLineNumber = lineNumber;
+            } else {
+                aloneLineNumber = -1;
+            }
         }
         Level* const attached = m_firstLine != 0 ? this : previousLevel;
         const std::size_t colon = line.find(':');
@@ -227,6 +258,10 @@ int Level::readText(ByteStream& reader, std::string& pendingLine, int lineNumber
     if (m_firstLine != 0) {
         if (m_lastLine == 0) {
             m_lastLine = lineNumber;
+        }
+        if (m_title.empty() && !titleAbove.empty()) {
+            m_title = titleAbove;
+            appendEcho(echo, "TITLE", m_title);
         }
         if (!oversized) {
             parseBoard(boardLines);

@@ -40,6 +40,42 @@ std::string decodeRunLengthText(std::string_view text) {
     return out;
 }
 
+// A mail quote at the start of a line: blanks, then one or more '>' (each maybe followed by a
+// blank, as in "> > "). Its length, 0 when the line is not quoted.
+std::size_t quotePrefixLength(std::string_view line) {
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string_view::npos || line[at] != '>')
+        return 0;
+    while (at < line.size() && line[at] == '>') {
+        ++at;
+        if (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+            ++at;
+    }
+    return at;
+}
+
+// Drops the quote marks in front of every line, so that the rows of a quoted board keep their
+// columns whether a row is run-length encoded or not; a '>' left anywhere else becomes a blank.
+std::string unquote(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        else if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+            end += 2;
+        else
+            ++end;
+        const std::string_view line = text.substr(at, end - at);
+        out.append(line.substr(quotePrefixLength(line)));
+        at = end;
+    }
+    std::replace(out.begin(), out.end(), '>', ' ');
+    return out;
+}
+
 // 'H' becomes '#' between every "[soko=" and the "[/soko]" after it (or the end of the text);
 // titles and other lines outside the blocks keep their letters.
 void untagWalls(std::string& text) {
@@ -69,13 +105,40 @@ std::string prepareLevelText(std::string_view text) {
     const bool tagged = text.find(kTagOpen) != std::string_view::npos ||
                         text.find(kTagClose) != std::string_view::npos;
     // Quote marks go first, so that a quoted run-length line is still recognised.
-    std::string out(text);
-    std::replace(out.begin(), out.end(), '>', ' ');
+    std::string out = unquote(text);
     if (!tagged && out.find_first_of("0123456789|") != std::string::npos)
         out = decodeRunLengthText(out);
     if (tagged)
         untagWalls(out);
     return out;
+}
+
+std::string namePastedCollection(std::string text, std::string_view when) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view line = std::string_view(text).substr(at, end - at);
+        const std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos) {
+            std::string key(line.substr(0, colon));
+            key.erase(0, key.find_first_not_of(" \t"));
+            key.erase(key.find_last_not_of(" \t") + 1);
+            std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) {
+                return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            });
+            if (key == "COLLECTION")
+                return text;
+        }
+        at = end + 1;
+    }
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r')
+        text += "\n";
+    text += "Collection: Pasted levels ";
+    text.append(when);
+    text += "\n";
+    return text;
 }
 
 MovePaste placePastedMoves(std::string_view text, std::string_view history, bool stepFlag,
@@ -108,6 +171,55 @@ MovePaste placePastedMoves(std::string_view text, std::string_view history, bool
     }
     paste.stepwise = stepFlag || oneGroupPerMove;
     return paste;
+}
+
+PasteStop findPasteStop(std::string_view moves, std::span<const Cell> cells, int width, int man) {
+    constexpr std::string_view kLower = "lrudjkim";
+    std::vector<Cell> board(cells.begin(), cells.end());
+    const auto size = static_cast<int>(board.size());
+    const int offsets[] = {-1, 1, -width, width};
+    const auto at = [&](int cell) -> Cell {
+        return cell >= 0 && cell < size ? board[static_cast<std::size_t>(cell)] : kBorder;
+    };
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const char c = moves[i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        const std::size_t letter = kLower.find(lower);
+        if (letter == std::string_view::npos)
+            return {i + 1, PasteStop::Reason::notAMove};
+        const int step = offsets[letter % 4];
+        const int next = man + step;
+        if ((at(next) & kWallBit) != 0)
+            return {i + 1, PasteStop::Reason::wall};
+        if ((at(next) & kBoxBit) != 0) {
+            const int beyond = next + step;
+            if ((at(beyond) & (kWallBit | kBoxBit)) != 0)
+                return {i + 1, PasteStop::Reason::stuckBox};
+            board[static_cast<std::size_t>(next)] &= static_cast<Cell>(~kBoxBit);
+            board[static_cast<std::size_t>(beyond)] |= kBoxBit;
+        }
+        man = next;
+    }
+    return {};
+}
+
+std::string pasteNotice(std::size_t moveCount, const PasteStop& stop) {
+    std::string notice =
+        std::to_string(moveCount) + (moveCount == 1 ? " move pasted" : " moves pasted");
+    if (stop.reason == PasteStop::Reason::none)
+        return notice;
+    notice += ", stopped at move " + std::to_string(stop.move) + ": ";
+    switch (stop.reason) {
+    case PasteStop::Reason::wall:
+        return notice + "a wall";
+    case PasteStop::Reason::stuckBox:
+        return notice + "a box that cannot move";
+    case PasteStop::Reason::notAMove:
+        return notice + "not a move";
+    case PasteStop::Reason::none:
+        break;
+    }
+    return notice;
 }
 
 std::string pasteRefusal(ExpandStatus status) {

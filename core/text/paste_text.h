@@ -23,10 +23,16 @@ PasteKind classifyPaste(std::string_view text);
 // text is also kept for the next start).
 inline constexpr std::size_t kMaxPastedLevelText = 8u << 20;
 
-// The level text as the collection loader reads it: run-length lines decoded (unless the text is
-// in the tagged "[soko=...]" form), '>' quote marks turned into spaces, and inside tagged blocks
-// the 'H' walls turned into '#'.
+// The level text as the collection loader reads it: mail quote marks at the start of every line
+// dropped (blanks and one or more '>', as "> " or "> > "), any other '>' turned into a space,
+// run-length lines decoded (unless the text is in the tagged "[soko=...]" form), and inside
+// tagged blocks the 'H' walls turned into '#'.
 std::string prepareLevelText(std::string_view text);
+
+// A pasted level text whose collection has no name gets one: without a "Collection:" line, the
+// line "Collection: Pasted levels " + `when` is appended (at the end, so that the line numbers of
+// the levels stay those of the pasted text).
+std::string namePastedCollection(std::string text, std::string_view when);
 
 // normalizeRedo, which lays pasted moves out in replay groups, is in core/moves/redo_normalizer.h.
 
@@ -51,6 +57,23 @@ struct MovePaste {
 // `man`. `stepFlag` or `oneGroupPerMove` make the replay stepwise.
 MovePaste placePastedMoves(std::string_view text, std::string_view history, bool stepFlag,
                            bool oneGroupPerMove, std::span<const Cell> cells, int width, int man);
+
+// Where pasted moves stop when they are played from a position: the 1-based number of the first
+// move that cannot be made (0 when every move can be), and why.
+struct PasteStop {
+    enum class Reason { none, wall, stuckBox, notAMove };
+    std::size_t move = 0;
+    Reason reason = Reason::none;
+};
+
+// Walks `moves` (path or single-step letters, upper or lower case) from the man at `man` on
+// `cells` (a board `width` cells wide): a step into a wall, or against a box with a wall or a
+// box behind it, or a character that is no move, stops the walk.
+PasteStop findPasteStop(std::string_view moves, std::span<const Cell> cells, int width, int man);
+
+// The status-line note of a move paste: "12 moves pasted" and, when they stop early, where and
+// why (", stopped at move 3: a wall").
+std::string pasteNotice(std::size_t moveCount, const PasteStop& stop);
 
 // The message shown when a paste is refused; empty for ExpandStatus::Ok.
 std::string pasteRefusal(ExpandStatus status);

@@ -55,7 +55,8 @@ bool importLevel(Level& level, SolutionDatabase& db, const ImportOptions& option
                 formatText(TextKey::ErrorInSolution,
                            "Error in solution (line %1%) for level starting at line %2%",
                            {std::to_string(line), std::to_string(level.firstLine())});
-            if (prompter.ask(message, Prompter::Buttons::OkCancel) == Prompter::Answer::Cancel)
+            if (prompter.askWarning(message, Prompter::Buttons::OkCancel) ==
+                Prompter::Answer::Cancel)
                 return false;
             continue;
         }

@@ -99,7 +99,8 @@ public:
             m_player.loadSolutions(*m_collection.levelAt(m_options.currentLevel), false);
         m_outcome.completed = !m_failed;
         if (m_outcome.completed)
-            m_outcome.message = text(completionKey(m_kind));
+            m_outcome.message = m_outcome.levelsWritten == 0 ? nothingToExportText(m_kind)
+                                                             : text(completionKey(m_kind));
         return m_outcome;
     }
 
@@ -132,7 +133,7 @@ private:
             text(m_kind == ExportKind::UnsolvedLevels ? TextKey::levels : TextKey::solutions);
         const std::string message = formatText(
             TextKey::ErrorExportingFmt, defaultText(TextKey::ErrorExportingFmt), {what, name});
-        if (m_prompter.ask(message, Prompter::Buttons::OkCancel) == Prompter::Answer::Cancel)
+        if (m_prompter.askWarning(message, Prompter::Buttons::OkCancel) == Prompter::Answer::Cancel)
             m_cancelled = true;
     }
 
@@ -173,7 +174,10 @@ private:
     }
 
     void exportLevel(Level& level, int index) {
-        if (!isWritten(level) || !openFiles(index))
+        if (!isWritten(level))
+            return;
+        ++m_outcome.levelsWritten;
+        if (!openFiles(index))
             return;
         const int number = m_options.exportLevelNo == 1   ? -(index + 1)
                            : m_options.exportLevelNo == 2 ? index + 1
@@ -272,6 +276,17 @@ std::string exportFileName(std::string_view name, int number, int levelCount,
     }
     result += extension;
     return result;
+}
+
+std::string nothingToExportText(ExportKind kind) {
+    switch (kind) {
+    case ExportKind::SolvedLevels:
+        return "The collection has no solved levels: nothing was exported.";
+    case ExportKind::UnsolvedLevels:
+        return "The collection has no nonsolved levels: nothing was exported.";
+    default:
+        return "The collection has no levels: nothing was exported.";
+    }
 }
 
 ExportOutcome exportLevels(const std::string& pattern, ExportKind kind, Collection& collection,

@@ -37,11 +37,18 @@ struct ExportOutcome {
     // True when every file was written; false after an error or a Cancel.
     bool completed = false;
     // The completion message to show as information ("Collection levels (with solutions)
-    // exported!" ...); empty when not completed or when nothing was asked of the export.
+    // exported!" ...), or nothingToExportText when no level was to be written; empty when not
+    // completed or when nothing was asked of the export.
     std::string message;
     // The files written, in order.
     std::vector<std::string> files;
+    // The levels the command chose to write.
+    int levelsWritten = 0;
 };
+
+// The message of an export that found no level to write (no solved, or no nonsolved levels),
+// shown instead of the completion message.
+std::string nothingToExportText(ExportKind kind);
 
 // The name of the file of level `number` (1-based) of a collection with `levelCount` slots under
 // the pattern `name`: every '%' becomes the number with leading zeros to the width of

@@ -69,6 +69,10 @@ int chooseInitialLanguage(const std::vector<LanguageTable>& languages,
     for (std::size_t i = 0; i < languages.size(); ++i)
         if (equalsIgnoringCase(languages[i].key(), profileLanguage))
             return static_cast<int>(i);
+    // The built-in texts are English: with none chosen, an English file is the language in use.
+    for (std::size_t i = 0; i < languages.size(); ++i)
+        if (equalsIgnoringCase(languages[i].headerStrings()[kLanguageCodeHeader], "en"))
+            return static_cast<int>(i);
     return -1;
 }
 

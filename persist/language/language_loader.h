@@ -24,8 +24,13 @@ std::vector<std::string> findLanguageFiles(std::string_view dir);
 // order of findLanguageFiles.
 std::vector<LanguageTable> loadLanguages(std::string_view appDir, Prompter& prompter);
 
+// The header string that holds a language's code ("en", "de").
+inline constexpr std::size_t kLanguageCodeHeader = 2;
+
 // The initial choice: the only language when exactly one loaded; otherwise the first whose key
-// equals `profileLanguage` ignoring case; -1 when none is chosen.
+// equals `profileLanguage` ignoring case; otherwise the first English one (code "en"), whose
+// texts are the built-in ones already shown, so that the menu marks the language in use; -1 when
+// none is chosen.
 int chooseInitialLanguage(const std::vector<LanguageTable>& languages,
                           std::string_view profileLanguage);
 

@@ -122,6 +122,7 @@ void ProgressWindow::cancel() {
     if (m_cancelled)
         return;
     m_cancelled = true;
+    emit cancelRequested();
     hide();
     if (m_owner) {
         m_owner->setEnabled(true);

@@ -50,6 +50,11 @@ public:
 public slots:
     void cancel();
 
+signals:
+    // Cancel was pressed (or Escape, or the window closed): a question waiting over the window
+    // gives up with it.
+    void cancelRequested();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

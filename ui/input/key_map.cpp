@@ -88,7 +88,9 @@ KeyAction letterKey(const KeyPress& press, const KeyContext& context) {
             return withKeys(act(KeyCommand::CopyMoves), press);
         return act(KeyCommand::Nothing);
     case Qt::Key_V:
-        if (press.ctrl && canPaste)
+        // Ctrl+V alone always reaches the paste, which says why it refuses in a mode that
+        // takes none; Ctrl+Shift+V then turns the board.
+        if (press.ctrl && (canPaste || !press.shift))
             return withKeys(act(KeyCommand::PasteText), press);
         if (press.shift)
             return act(KeyCommand::AbsoluteTransform, 2);
@@ -153,7 +155,7 @@ KeyAction tableKey(const KeyPress& press, const KeyContext& context) {
     case Qt::Key_Insert:
         if (press.ctrl && !press.shift)
             return withKeys(act(KeyCommand::CopyMoves), press);
-        if (press.shift && context.mode < kPasteModeLimit)
+        if (press.shift) // refused with a note in a mode that takes no paste
             return withKeys(act(KeyCommand::PasteText), press);
         return act(KeyCommand::Nothing);
     case Qt::Key_F2:

@@ -4,60 +4,136 @@
 #include "persist/exchange/solution_state.h"
 #include "persist/files/file_stream.h"
 #include "persist/language/text_registry.h"
+#include "ui/dialogs/import_progress.h"
+#include "ui/dialogs/progress_prompter.h"
 #include "ui/dialogs/progress_window.h"
 #include "ui/platform/qt_text.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace tek {
 
 namespace {
 
-QString exportFilter() {
-    return toQString(text(TextKey::TextFileToExport)) + QStringLiteral(" (*.txt)");
+QString textOf(TextKey key) {
+    return toQString(text(key));
 }
 
-// Feeds the import's progress to the progress window and hears its Cancel.
-class WindowProgress : public ImportProgress {
-public:
-    explicit WindowProgress(ProgressWindow& window) : m_window(window) {}
-    void update(int line, std::int64_t position, std::int64_t) override {
-        m_window.setMessage(importProgressText(line));
-        m_window.setPosition(static_cast<long>(position));
-        m_window.pumpMessages();
-    }
-    bool isCancelled() override { return m_window.cancelled(); }
+QString allFilesFilter() {
+    return textOf(TextKey::AllFiles) + QStringLiteral(" (*)");
+}
 
-private:
-    ProgressWindow& m_window;
-};
+QString exportFilter() {
+    return textOf(TextKey::TextFileToExport) + QStringLiteral(" (*.txt)");
+}
+
+std::size_t folderIndex(FileKind kind) {
+    return static_cast<std::size_t>(kind);
+}
 
 } // namespace
 
-QString chooseExportPattern(QWidget* parent) {
-    return QFileDialog::getSaveFileName(parent, toQString(text(TextKey::SelectFileToExportTo)),
-                                        QString(), exportFilter(), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+QString FileDialogFolders::startFolder(FileKind kind, const QString& collectionFile) const {
+    const QString& last = m_last[folderIndex(kind)];
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    if (!collectionFile.isEmpty()) {
+        const QFileInfo file(collectionFile);
+        if (file.isAbsolute() && file.absoluteDir().exists())
+            return file.absolutePath();
+    }
+    return QDir::homePath();
 }
 
-QString chooseAllSolutionsFile(QWidget* parent) {
-    return QFileDialog::getSaveFileName(parent, toQString(text(TextKey::SelectTextFileToExport)),
-                                        QString(), exportFilter());
+void FileDialogFolders::remember(FileKind kind, const QString& chosen) {
+    if (!chosen.isEmpty())
+        m_last[folderIndex(kind)] = QFileInfo(chosen).absolutePath();
 }
 
-QString chooseImportFile(QWidget* parent) {
-    return QFileDialog::getOpenFileName(
-        parent, toQString(text(TextKey::SelectTextFileToImport)), QString(),
-        toQString(text(TextKey::TextFileToImport)) + QStringLiteral(" (*.txt);;") +
-            toQString(text(TextKey::AllFiles)) + QStringLiteral(" (*)"));
+FileDialogSetup exportPatternDialog(const QString& folder) {
+    return {
+        textOf(TextKey::SelectFileToExportTo), {exportFilter()}, QString(), folder, true, false};
 }
 
-QString chooseStateFile(QWidget* parent, bool save) {
-    const QString title = toQString(text(TextKey::SelectTekamoraState));
-    const QString filter = toQString(text(TextKey::TekamoraState)) + QStringLiteral(" (*.tss);;") +
-                           toQString(text(TextKey::AllFiles)) + QStringLiteral(" (*)");
-    return save ? QFileDialog::getSaveFileName(parent, title, QString(), filter)
-                : QFileDialog::getOpenFileName(parent, title, QString(), filter);
+FileDialogSetup allSolutionsDialog(const QString& folder) {
+    return {textOf(TextKey::SelectTextFileToExport),
+            {exportFilter()},
+            QStringLiteral("txt"),
+            folder,
+            true,
+            true};
+}
+
+FileDialogSetup importDialog(const QString& folder) {
+    return {textOf(TextKey::SelectTextFileToImport),
+            {textOf(TextKey::TextFileToImport) + QStringLiteral(" (*.txt *.sol *.sok *.xsb)"),
+             allFilesFilter()},
+            QStringLiteral("txt"),
+            folder,
+            false,
+            true};
+}
+
+FileDialogSetup stateFileDialog(bool save, const QString& folder) {
+    return {textOf(TextKey::SelectTekamoraState),
+            {textOf(TextKey::TekamoraState) + QStringLiteral(" (*.tss)"), allFilesFilter()},
+            QStringLiteral("tss"),
+            folder,
+            save,
+            true};
+}
+
+void configureFileDialog(QFileDialog& dialog, const FileDialogSetup& setup) {
+    dialog.setWindowTitle(setup.title);
+    dialog.setNameFilters(setup.filters);
+    if (!setup.filters.isEmpty())
+        dialog.selectNameFilter(setup.filters.front());
+    dialog.setDefaultSuffix(setup.defaultSuffix);
+    dialog.setDirectory(setup.folder);
+    dialog.setAcceptMode(setup.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(setup.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.confirmOverwrite);
+}
+
+QString runFileDialog(QWidget* parent, const FileDialogSetup& setup, FileDialogFolders& folders,
+                      FileKind kind) {
+    QFileDialog dialog(parent);
+    configureFileDialog(dialog, setup);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString chosen = dialog.selectedFiles().front();
+    folders.remember(kind, chosen);
+    return chosen;
+}
+
+QString chooseExportPattern(QWidget* parent, FileDialogFolders& folders,
+                            const QString& collectionFile) {
+    return runFileDialog(
+        parent, exportPatternDialog(folders.startFolder(FileKind::exportText, collectionFile)),
+        folders, FileKind::exportText);
+}
+
+QString chooseAllSolutionsFile(QWidget* parent, FileDialogFolders& folders,
+                               const QString& collectionFile) {
+    return runFileDialog(
+        parent, allSolutionsDialog(folders.startFolder(FileKind::exportText, collectionFile)),
+        folders, FileKind::exportText);
+}
+
+QString chooseImportFile(QWidget* parent, FileDialogFolders& folders,
+                         const QString& collectionFile) {
+    return runFileDialog(parent,
+                         importDialog(folders.startFolder(FileKind::importText, collectionFile)),
+                         folders, FileKind::importText);
+}
+
+QString chooseStateFile(QWidget* parent, bool save, FileDialogFolders& folders,
+                        const QString& collectionFile) {
+    return runFileDialog(
+        parent, stateFileDialog(save, folders.startFolder(FileKind::stateFile, collectionFile)),
+        folders, FileKind::stateFile);
 }
 
 MenuImportOutcome importSolutionsFromFile(QWidget* owner, const std::string& path,
@@ -71,8 +147,10 @@ MenuImportOutcome importSolutionsFromFile(QWidget* owner, const std::string& pat
     ProgressWindow window(owner, text(TextKey::Importing), true, store);
     window.setRange(0, static_cast<long>(file.size()));
     window.beginModal();
-    WindowProgress progress(window);
-    outcome.result = importSolutions(file, db, options, prompter, &progress);
+    WindowImportProgress progress(window);
+    // The failing-solution question waits beside the window, whose Cancel still works.
+    ProgressPrompter questions(window, prompter);
+    outcome.result = importSolutions(file, db, options, questions, &progress);
     window.finish();
     outcome.text = importResultText(outcome.result);
     outcome.warning = outcome.result.levels == 0 || !outcome.result.isComplete();

@@ -173,7 +173,7 @@ void SystemMenu::renameSystemMenu() {
             item->setText(toQString(m_registry.text(entry.key)));
     }
     if (QAction* item = action(kCommandAbout))
-        item->setText(toQString(m_registry.text(TextKey::menuAbout, "About")));
+        item->setText(toQString(m_registry.text(TextKey::menuAbout, kAboutItemText)));
     emit itemsChanged();
 }
 
@@ -186,7 +186,6 @@ void SystemMenu::selectLanguage(int index) {
     }
     // Also after choosing the current language again: its item was unchecked by the click.
     markCurrentLanguage();
-    renameSystemMenu();
     m_host.refreshLanguageTexts(changed);
 }
 
@@ -198,7 +197,8 @@ void SystemMenu::markCurrentLanguage() {
         const int index = (item->data().toInt() - kCommandFirstLanguage) / 16;
         item->setChecked(index == current);
     }
-    emit itemsChanged();
+    // A language chosen at start, after the menu was built, names the items too.
+    renameSystemMenu();
 }
 
 void SystemMenu::setStayOnTopMark(bool on) {

@@ -42,7 +42,7 @@ inline constexpr int kCommandNextMismatch = 32;   // next level whose boxes and 
 inline constexpr int kCommandFirstLanguage = 256; // language i is 256 + 16 * i
 
 // The About item's text when the menu is built, unless a language supplies one.
-inline constexpr std::string_view kAboutItemText = "&About Tekamora...";
+inline constexpr std::string_view kAboutItemText = "A&bout Tekamora...";
 
 // One line of the menu: a command with its text, or a separator (command 0).
 struct SystemMenuItem {
@@ -107,15 +107,17 @@ public:
     // Runs system command `command` with its low four bits cleared. Returns false for a command
     // that is not the menu's, which then goes on to the platform's default handling.
     bool onSystemCommand(int command);
-    // Gives every item from 48 to 240 and About the text of its key ("About" by default for the
-    // latter), changing each item in place by command.
+    // Gives every item from 48 to 240 and About the text of its key (About keeps its name,
+    // kAboutItemText, where the language has none), changing each item in place by command.
     void renameSystemMenu();
     // Makes language `index` current when it is valid and another one than the current; then
     // the window's bound captions, the radio mark, and the profile value "language" unless it
     // already names the language. In every case the menu and the window's other texts are
     // refreshed.
     void selectLanguage(int index);
-    // The radio mark on the item of the current language (none when no language is current).
+    // The radio mark on the item of the current language (none when no language is current), and
+    // the items' texts in that language: the window calls it once it has chosen the language
+    // at start, after the menu was built.
     void markCurrentLanguage();
     // The check mark of Stay on top.
     void setStayOnTopMark(bool on);

@@ -69,4 +69,10 @@ Prompter::Answer QtPrompter::ask(std::string_view text, Buttons buttons) {
     return answerOf(button, buttons);
 }
 
+Prompter::Answer QtPrompter::askWarning(std::string_view text, Buttons buttons) {
+    const int button =
+        QMessageBox::warning(m_parent, boxTitle(), toQString(text), standardButtons(buttons));
+    return answerOf(button, buttons);
+}
+
 } // namespace tek

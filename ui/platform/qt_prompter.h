@@ -20,6 +20,8 @@ public:
     // A question box with the given buttons. Closing the box counts as Cancel where there is a
     // Cancel button, otherwise as No (Yes/No) or Yes (OK alone).
     Answer ask(std::string_view text, Buttons buttons) override;
+    // The same with a warning icon.
+    Answer askWarning(std::string_view text, Buttons buttons) override;
 
 private:
     QPointer<QWidget> m_parent;

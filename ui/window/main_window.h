@@ -22,6 +22,7 @@
 #include "ui/input/key_map.h"
 #include "ui/input/mouse_commands.h"
 #include "ui/input/status_note.h"
+#include "ui/menu/file_commands.h"
 #include "ui/menu/native_system_menu.h"
 #include "ui/menu/system_menu.h"
 #include "ui/render/board_view.h"
@@ -392,6 +393,12 @@ private:
     bool m_noSave = false;
     std::unique_ptr<SystemMenu> m_systemMenu;
     NativeSystemMenu* m_nativeMenu = nullptr; // Windows: the items in the real system menu
+    // Where the file dialogs open (ui/window/main_window_menu.cpp).
+    FileDialogFolders m_fileFolders;
+    QString currentCollectionPath() const;
+    // A short note in the status line's solution field (what a copy or paste did), shown for a
+    // few seconds; then the field shows the solutions again (ui/window/main_window_menu.cpp).
+    void showNotice(const std::string& notice);
 };
 
 } // namespace tek

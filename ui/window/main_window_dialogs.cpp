@@ -78,7 +78,8 @@ void MainWindow::openAboutDialog() {
 }
 
 bool MainWindow::openUninstallDialog() {
-    UninstallDialog dialog(tek::settingsLocation(), textRegistry(), this);
+    // The settings the window really uses (a portable copy keeps them beside the program).
+    UninstallDialog dialog(settingsLocation(), textRegistry(), this);
     return dialog.exec() == QDialog::Accepted;
 }
 

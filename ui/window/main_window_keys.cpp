@@ -176,16 +176,23 @@ void MainWindow::runOtherKeyCommand(const KeyAction& action) {
     using C = KeyCommand;
     switch (action.command) {
     case C::CopyMoves:
-        copyMoves(m_session.history().history, m_session.history().redo, action.alt,
-                  m_level ? shownSolutionText(*m_level->origin(), m_solutionIndices,
-                                              selectedSolution(), m_transformation)
-                          : std::string(),
-                  *m_prompter);
+        showNotice(copiedMovesNotice(
+            copyMoves(m_session.history().history, m_session.history().redo, action.alt,
+                      m_level ? shownSolutionText(*m_level->origin(), m_solutionIndices,
+                                                  selectedSolution(), m_transformation)
+                              : std::string(),
+                      *m_prompter)));
         break;
     case C::PasteText: {
+        if (const std::string refused = pasteRefusedNotice(m_session.mode()); !refused.empty()) {
+            showNotice(refused);
+            break;
+        }
         SessionPasteTarget target(m_session, m_loadedSolution,
                                   [this](const std::string& text) { openCollectionText(text); });
-        pasteFromClipboard(target, action.shift, action.alt, *m_prompter);
+        std::string notice;
+        pasteFromClipboard(target, action.shift, action.alt, *m_prompter, &notice);
+        showNotice(notice);
         break;
     }
     case C::CopyLevel:
@@ -286,15 +293,14 @@ void MainWindow::copyLevelToClipboard(int variant) {
     input.oneLineSolution = m_settings.oneLineSolution != 0;
     input.pushAddsMove = m_settings.pushAddsMove != 0;
     input.solutions = copiedSolutions(*m_level->origin(), m_transformation);
-    copyLevel(input, static_cast<LevelCopyVariant>(variant), *m_prompter);
+    if (!copyLevel(input, static_cast<LevelCopyVariant>(variant), *m_prompter).empty())
+        showNotice(copiedLevelNotice(static_cast<LevelCopyVariant>(variant)));
 }
 
 void MainWindow::saveStateFile() {
     if (!m_level)
         return;
-    const QString name =
-        QFileDialog::getSaveFileName(this, toQString(text(TextKey::SelectTekamoraState)), QString(),
-                                     QStringLiteral("Tekamora state (*.tss)"));
+    const QString name = chooseStateFile(this, true, m_fileFolders, currentCollectionPath());
     if (name.isEmpty())
         return;
     SolutionStateSource source;
@@ -306,9 +312,7 @@ void MainWindow::saveStateFile() {
 }
 
 void MainWindow::loadStateFile() {
-    const QString name =
-        QFileDialog::getOpenFileName(this, toQString(text(TextKey::SelectTekamoraState)), QString(),
-                                     QStringLiteral("Tekamora state (*.tss)"));
+    const QString name = chooseStateFile(this, false, m_fileFolders, currentCollectionPath());
     if (!name.isEmpty())
         openStateFile(name);
 }
@@ -408,13 +412,11 @@ void MainWindow::showHashCode() {
     const std::string hash = m_level->origin()->webHashCode();
     if (hash.empty())
         return;
-    const std::string question =
-        formatText(TextKey::WebHashCode,
-                   "WEB hash code is %1%\nCopy hash code (as URL) to clipboard?", {hash});
-    if (m_prompter->ask(question, Prompter::Buttons::OkCancel) != Prompter::Answer::Yes)
+    const HashCodeOffer offer = hashCodeOffer(hash, levelWebAddress(hash));
+    if (m_prompter->ask(offer.question, Prompter::Buttons::OkCancel) != Prompter::Answer::Yes)
         return;
-    const std::string address = levelWebAddress(hash);
-    writeClipboardText(address.empty() ? hash : address, *m_prompter);
+    if (writeClipboardText(offer.copied, *m_prompter))
+        showNotice(offer.notice);
 }
 
 // ---- the timing diagnostic -----------------------------------------------------------------

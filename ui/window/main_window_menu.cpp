@@ -2,6 +2,7 @@
 // asks of the window (dialogs, export and import, Stay on top, Uninstall, language texts).
 #include "ui/window/main_window.h"
 
+#include "persist/files/app_dir.h"
 #include "persist/language/text_registry.h"
 #include "ui/language/language_apply.h"
 #include "ui/menu/file_commands.h"
@@ -52,6 +53,18 @@ bool MainWindow::runSystemCommand(int command) {
     return m_systemMenu != nullptr && m_systemMenu->onSystemCommand(command);
 }
 
+// The current collection's file as an absolute path; empty for a pasted one.
+QString MainWindow::currentCollectionPath() const {
+    if (!m_collection || m_collection->fileName().empty())
+        return {};
+    return toQString(absoluteAppPath(collectionDirectory(), m_collection->fileName()));
+}
+
+void MainWindow::showNotice(const std::string& notice) {
+    if (!notice.empty())
+        m_statusNote.show(toQString(notice));
+}
+
 // ---- what the menu asks of the window --------------------------------------------------------
 
 // The dialogs are opened as the window opens them elsewhere (ui/window/main_window_dialogs.cpp).
@@ -74,7 +87,7 @@ void MainWindow::showPreservedSolutions() {
 void MainWindow::importSolutions() {
     if (!m_player || !m_player->hasDatabase())
         return;
-    const QString chosen = chooseImportFile(this);
+    const QString chosen = chooseImportFile(this, m_fileFolders, currentCollectionPath());
     if (chosen.isEmpty())
         return;
     const ImportOptions options{m_player->keepLimits(), m_settings.no1BoxSave != 0,
@@ -96,7 +109,7 @@ void MainWindow::importSolutions() {
 void MainWindow::exportAllSolutions() {
     if (!m_player || !m_player->hasDatabase())
         return;
-    const QString chosen = chooseAllSolutionsFile(this);
+    const QString chosen = chooseAllSolutionsFile(this, m_fileFolders, currentCollectionPath());
     if (chosen.isEmpty())
         return;
     const std::string message = tek::exportAllSolutions(toStdString(chosen), *m_player->database(),
@@ -107,7 +120,7 @@ void MainWindow::exportAllSolutions() {
 void MainWindow::exportLevels(ExportKind kind) {
     if (!m_player || !m_player->hasDatabase() || !m_collection || m_collection->slotCount() == 0)
         return;
-    const QString chosen = chooseExportPattern(this);
+    const QString chosen = chooseExportPattern(this, m_fileFolders, currentCollectionPath());
     if (chosen.isEmpty())
         return;
     ExportOptions options;

@@ -4,6 +4,7 @@
 #include "persist/language/text_registry.h"
 #include "persist/players/player_selection.h"
 #include "ui/language/language_apply.h"
+#include "ui/menu/status_notices.h"
 #include "ui/platform/qt_text.h"
 #include "ui/window/main_window.h"
 #include "ui/window/window_texts.h"
@@ -224,12 +225,16 @@ void MainWindow::reopenLastCollection() {
 
 // "*** validate ***": every recent entry whose file cannot be opened leaves the list.
 void MainWindow::validateRecentCollections() {
+    int removed = 0;
     for (int i = m_recentCollections.size() - 1; i >= 0; --i) {
         const RecentEntry entry = m_recentCollections.readRecent(i, collectionDirectory());
-        if (!QFileInfo(toQString(entry.file)).isFile())
+        if (!QFileInfo(toQString(entry.file)).isFile()) {
             m_recentCollections.remove(i);
+            ++removed;
+        }
     }
     refillCollectionList(0);
+    showNotice(validatedCollectionsNotice(removed));
 }
 
 void MainWindow::refillCollectionList(int selected) {

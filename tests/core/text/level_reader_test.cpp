@@ -150,6 +150,45 @@ TEST(LevelReader, KeyLinesAttachToTheRightLevel) {
     EXPECT_EQ(list.levels[1]->author(), "");
 }
 
+// The common layout of ".sol" and ".txt" files: a title standing alone, a blank line, the board.
+TEST(LevelReader, ALineStandingAloneAboveTheBoardIsItsTitle) {
+    const std::string board = "#####\n#@$.#\n#####\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {"first and later levels",
+         "Level 1\n\n" + board + "\nLevel 2\n\n" + board,
+         {"Level 1", "Level 2"}},
+        {"blanks around the title are trimmed", "  Easy one \t\n\n" + board, {"Easy one"}},
+        {"a Title: line wins", "Level 1\n\n" + board + "Title: Named\n", {"Named"}},
+        {"a Title: before the next board names this level",
+         "Level 1\n\n" + board + "\nTitle: Named\nLevel 2\n\n" + board,
+         {"Named", "Level 2"}},
+        {"no blank line between", "Level 1\n" + board, {""}},
+        {"two blank lines between", "Level 1\n\n\n" + board, {""}},
+        {"a comment is no title", "; from a.sok\n\n" + board, {""}},
+        {"a key line is no title", "Author: Someone\n\n" + board, {""}},
+        {"a separator is no title", board + "\n----------\n\n" + board, {"", ""}},
+    };
+    for (const Case& c : cases) {
+        const LevelList list = readAll(c.text);
+        ASSERT_EQ(list.levels.size(), c.titles.size()) << c.name;
+        for (std::size_t i = 0; i < c.titles.size(); ++i)
+            EXPECT_EQ(list.levels[i]->title(), c.titles[i]) << c.name << ", level " << i + 1;
+    }
+    // Move lines are solutions, not titles, when solutions are read.
+    const LevelList solutions = readAll(board + "\nlurd\n\n" + board, true);
+    ASSERT_EQ(solutions.levels.size(), 2u);
+    EXPECT_EQ(solutions.levels[1]->title(), "");
+    // The echo keeps the title, so that a pasted collection read again has it.
+    std::string echo;
+    (void)readAll("Level 1\n\n" + board, false, &echo);
+    EXPECT_EQ(echo, board + "TITLE:Level 1\n\n");
+}
+
 TEST(LevelReader, MouseValues) {
     const std::vector<std::pair<std::string, int>> cases = {{"Mouse: OFF", 0},
                                                             {"mouse: off", 0},

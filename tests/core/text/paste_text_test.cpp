@@ -111,12 +111,33 @@ TEST(PasteTextTest, RunLengthLevelTexts) {
         {"6#|#@$.-#|6#\r\n", "######\n#@$.-#\n######\r\n"},
         {"4#|\r\n#2-#", "####\n#--#"}, // the break after a row separator is dropped
         {"Title: Level 2\r\n4#", "Title: Level 2\r\n####"},
-        {"> #@$.#", "  #@$.#"}, // quote marks become spaces
+        {"> #@$.#", "#@$.#"},                 // quote marks in front of a line go
+        {"#@$>.#", "#@$ .#"},                 // a '>' elsewhere becomes a space
+        {"> > #@$.#\n>  #.#", "#@$.#\n #.#"}, // nested quotes; the row's own blank stays
+        // A quoted run-length board over several lines: the rows without counts keep their
+        // columns beside the decoded ones.
+        {"> 5#|#@$.#\r\n> #####\r\n> Title: Q", "#####\n#@$.#\r\n#####\r\nTitle: Q"},
+        {"> 2-3#|-2#.#\n>   ###", "--###\n-##.#\n  ###"},
         {"[soko=3,1]\r\nHaH\r\n[/soko]\r\nTitle: Hi 2",
          "[soko=3,1]\r\n#a#\r\n[/soko]\r\nTitle: Hi 2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(prepareLevelText(c.text), c.prepared) << c.text;
+}
+
+// A pasted collection gets a name unless its text gives one; the levels keep their line numbers.
+TEST(PasteTextTest, PastedCollectionsAreNamed) {
+    const std::string board = "#####\n#@$.#\n#####";
+    const LevelList named = readText(namePastedCollection(board, "2026-12-13 10:30"));
+    EXPECT_EQ(named.header->title(), "Pasted levels 2026-12-13 10:30");
+    ASSERT_EQ(named.levels.size(), 1u);
+    EXPECT_EQ(named.levels[0]->firstLine(), 1);
+    EXPECT_EQ(named.levels[0]->lastLine(), 3);
+    for (const std::string& own :
+         {"Collection: Mine\n" + board, board + "\r\n  collection : Mine\r\n"}) {
+        EXPECT_EQ(namePastedCollection(own, "now"), own);
+        EXPECT_EQ(readText(namePastedCollection(own, "now")).header->title(), "Mine");
+    }
 }
 
 TEST(PasteTextTest, TaggedMessageKeepsTheTitleLetters) {
@@ -230,6 +251,36 @@ TEST(PastedMovesTest, GroupLayout) {
     p = paste(room, "2(u)", false, false, "jd");
     EXPECT_EQ(p.loadedSolution, "lduu"); // in path letters, as the solved game is compared
     EXPECT_EQ(p.moves, "uu");
+}
+
+// Pasted moves that cannot all be played say where and why they stop.
+TEST(PastedMovesTest, WhereAndWhyPastedMovesStop) {
+    const PlayPosition room = playPosition(
+        {"########", "#      #", "# @ $  #", "#      #", "# $    #", "#      #", "########"});
+    struct Case {
+        const char* moves;
+        std::size_t move;
+        PasteStop::Reason reason;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"rrR", 0, PasteStop::Reason::none, "3 moves pasted"},
+        {"u", 0, PasteStop::Reason::none, "1 move pasted"},
+        {"uuu", 2, PasteStop::Reason::wall, "3 moves pasted, stopped at move 2: a wall"},
+        {"kkKK", 4, PasteStop::Reason::stuckBox, // single-step letters too
+         "4 moves pasted, stopped at move 4: a box that cannot move"},
+        {"ddld", 0, PasteStop::Reason::none, "4 moves pasted"},
+        {"dddd", 3, PasteStop::Reason::stuckBox,
+         "4 moves pasted, stopped at move 3: a box that cannot move"},
+        {"rxr", 2, PasteStop::Reason::notAMove, "3 moves pasted, stopped at move 2: not a move"},
+    };
+    for (const Case& c : cases) {
+        const PasteStop stop =
+            findPasteStop(c.moves, room.play->cells(), room.play->width(), room.play->manCell());
+        EXPECT_EQ(stop.move, c.move) << c.moves;
+        EXPECT_EQ(stop.reason, c.reason) << c.moves;
+        EXPECT_EQ(pasteNotice(std::string_view(c.moves).size(), stop), c.notice) << c.moves;
+    }
 }
 
 TEST(PastedMovesTest, RldDGivesTwoGroups) {

@@ -31,6 +31,12 @@ public:
         questions.emplace_back(text);
         return static_cast<int>(questions.size()) - 1 == m_cancelAt ? Answer::Cancel : Answer::Yes;
     }
+    // Every question of the import is about a failing solution: a warning.
+    Answer askWarning(std::string_view text, Buttons buttons) override {
+        ++warnings;
+        return ask(text, buttons);
+    }
+    int warnings = 0;
     std::vector<std::string> messages;
     std::vector<std::string> questions;
 
@@ -147,6 +153,7 @@ TEST_F(SolutionImportTest, CountsLevelsAndSolutionsUnderTheSavingOptions) {
         EXPECT_TRUE(result.isComplete());
         EXPECT_EQ(count(dump(db), "Solution: "), c.stored);
         ASSERT_EQ(prompter.questions.size(), 1u);
+        EXPECT_EQ(prompter.warnings, 1);
         EXPECT_EQ(prompter.questions[0], "Error in solution (line 9) for level starting at line 3");
         EXPECT_EQ(importResultText(result),
                   "Total 3 levels in a file. Imported 3 solutions for 3 levels!");

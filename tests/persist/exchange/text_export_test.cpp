@@ -141,6 +141,7 @@ TEST_F(TextExportTest, EachCommandWritesItsLevels) {
         const ExportOutcome outcome = run(name, c.kind);
         EXPECT_TRUE(outcome.completed);
         EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(outcome.levelsWritten, static_cast<int>(c.levelLines.size()));
         const std::string text = out(name + ".txt");
         std::vector<std::string> levelLines;
         int solutions = 0;
@@ -163,14 +164,15 @@ TEST_F(TextExportTest, TheCurrentLevelKeepsItsLoadedSolutions) {
     EXPECT_EQ(m_collection->levelAt(0)->keptSolutions().all.size(), 1u);
 }
 
-TEST_F(TextExportTest, UnsolvedLevelsOfASolvedCollectionMakeNoFileAndSucceed) {
+TEST_F(TextExportTest, UnsolvedLevelsOfASolvedCollectionMakeNoFileAndSaySo) {
     ASSERT_EQ(
         m_player.saveSolution(*m_collection->levelAt(1), kSolution2, false, false, m_prompter),
         SaveResult::Saved);
     m_collection->forgetKeptSolutions();
     const ExportOutcome outcome = run("none%%", ExportKind::UnsolvedLevels);
     EXPECT_TRUE(outcome.completed);
-    EXPECT_EQ(outcome.message, "Nonsolved levels exported!");
+    EXPECT_EQ(outcome.levelsWritten, 0);
+    EXPECT_EQ(outcome.message, "The collection has no nonsolved levels: nothing was exported.");
     EXPECT_TRUE(folderEntries(m_out).empty());
 }
 
@@ -248,6 +250,7 @@ TEST_F(TextExportTest, AFileThatCannotBeWrittenAsksAndEndsWithoutCompletion) {
                      m_player, m_options, ok);
     EXPECT_FALSE(missing.completed);
     ASSERT_EQ(ok.questions().size(), 1u);
+    EXPECT_EQ(ok.warnings(), ok.questions()); // asked as a warning
     EXPECT_EQ(ok.questions()[0], "Error exporting levels in " + (m_out / "no/such.txt").string());
     RecordingPrompter cancel(Prompter::Answer::Cancel);
     EXPECT_FALSE(exportLevels((m_out / "no/such").string(), ExportKind::LevelsOnly, *m_collection,

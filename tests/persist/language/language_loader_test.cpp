@@ -72,8 +72,10 @@ TEST_F(LanguageDirTest, LoadsTheFilesThatYieldALanguageAndReportsTheOthers) {
                   "/TekamoraLng_A.i18n line 1");
 }
 
-TEST(ChooseInitialLanguage, OneLanguageWinsElseTheProfileNamesIt) {
-    auto table = [](const char* key) { return LanguageTable(key, {"n", "", "", "", "", ""}); };
+TEST(ChooseInitialLanguage, OneLanguageWinsElseTheProfileNamesItElseEnglish) {
+    auto table = [](const char* key, const char* code = "") {
+        return LanguageTable(key, {"n", "", code, "", "", ""});
+    };
     const std::vector<LanguageTable> one = {table("TekamoraLng_German.i18n")};
     const std::vector<LanguageTable> three = {
         table("TekamoraLng_A.i18n"), table("TekamoraLng_B.i18n"), table("tekamoralng_b.i18n")};
@@ -82,12 +84,17 @@ TEST(ChooseInitialLanguage, OneLanguageWinsElseTheProfileNamesIt) {
         const char* profile;
         int chosen;
     };
+    // Without a profile value (first start), or with one naming a missing file, the English file
+    // is the language whose texts are shown.
+    const std::vector<LanguageTable> withEnglish = {table("TekamoraLng_German.i18n", "de"),
+                                                    table("TekamoraLng_English.i18n", "EN")};
     const std::vector<LanguageTable> none;
     const Case cases[] = {
-        {&one, "TekamoraLng_French.i18n", 0}, {&one, "", 0},
-        {&three, "TEKAMORALNG_B.I18N", 1},    {&three, "TekamoraLng_A.i18n", 0},
-        {&three, "TekamoraLng_C.i18n", -1},   {&three, "", -1},
-        {&none, "TekamoraLng_A.i18n", -1},
+        {&one, "TekamoraLng_French.i18n", 0},       {&one, "", 0},
+        {&three, "TEKAMORALNG_B.I18N", 1},          {&three, "TekamoraLng_A.i18n", 0},
+        {&three, "TekamoraLng_C.i18n", -1},         {&three, "", -1},
+        {&none, "TekamoraLng_A.i18n", -1},          {&withEnglish, "", 1},
+        {&withEnglish, "TekamoraLng_Gone.i18n", 1}, {&withEnglish, "TekamoraLng_German.i18n", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tek::chooseInitialLanguage(*c.languages, c.profile), c.chosen) << c.profile;

@@ -73,7 +73,7 @@ TEST(ShippedLanguages, GermanIsEightBitLatin1Text) {
     EXPECT_EQ(german->localName(), "Deutsch");
     EXPECT_EQ(german->text(TextKey::solutions), "L\xF6sungen");
     EXPECT_EQ(german->text(TextKey::menuAbout), "\xDC"
-                                                "ber");
+                                                "&ber Tekamora...");
     EXPECT_EQ(german->text(TextKey::xformMirrorD1), "Spiegelung '\\'");
 }
 

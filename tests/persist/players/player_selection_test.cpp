@@ -49,7 +49,8 @@ TEST_F(PlayerSelectionTest, MissingFileIsCreatedAfterQuestion33) {
     ASSERT_TRUE(player);
     EXPECT_TRUE(player->hasDatabase());
     ASSERT_EQ(m_prompter.questions().size(), 1u);
-    EXPECT_EQ(m_prompter.questions()[0], "Can not open file <alice.SokoInfo>!\nCreate new?");
+    EXPECT_EQ(m_prompter.questions()[0],
+              "There is no player file <alice.SokoInfo>.\nCreate a new player?");
     EXPECT_TRUE(m_prompter.messages().empty());
     EXPECT_TRUE(fs::exists(m_dir.file("alice.SokoInfo")));
     EXPECT_EQ(storedText("userFname"), "alice.SokoInfo");

@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace tek {
 
 namespace {
@@ -64,12 +66,67 @@ private slots:
         LevelCopyInput input;
         input.level = window.level();
         const std::string text = copyLevel(input, LevelCopyVariant::tagged, prompter);
+        QVERIFY(text.starts_with("[soko=7,4]\r\n"));
+        // The clipboard ends lines the platform's way.
+#ifdef Q_OS_WIN
         QCOMPARE(clipboardText(), QString::fromStdString(text));
-        QVERIFY(clipboardText().startsWith("[soko=7,4]\r\n"));
+#else
+        QVERIFY(clipboardText().startsWith("[soko=7,4]\nHHHHHHH\n"));
+        QVERIFY(!clipboardText().contains(QLatin1Char('\r')));
+        QCOMPARE(clipboardText().size() + qsizetype(std::count(text.begin(), text.end(), '\r')),
+                 qsizetype(text.size()));
+#endif
         input.level = nullptr;
         QVERIFY(copyLevel(input, LevelCopyVariant::plain, prompter).empty());
-        QCOMPARE(clipboardText(), QString::fromStdString(text)); // not touched
+        QCOMPARE(clipboardText(), QString::fromStdString(clipboardLineEnds(text))); // not touched
         QVERIFY(prompter.messages().empty());
+    }
+
+    // What the status line says after a copy, and what F12 offers and copies.
+    void copiesSayWhatWasCopied() {
+        QCOMPARE(copiedMovesNotice("lrR\r\nD"), std::string("4 moves copied"));
+        QCOMPARE(copiedMovesNotice("U"), std::string("1 move copied"));
+        QCOMPARE(copiedMovesNotice(""), std::string("No moves to copy"));
+        QCOMPARE(copiedLevelNotice(LevelCopyVariant::plain), std::string("Level copied"));
+        QCOMPARE(copiedLevelNotice(LevelCopyVariant::runLength),
+                 std::string("Level copied (run-length)"));
+
+        const HashCodeOffer withAddress =
+            hashCodeOffer("AB12", "https://example.org/levels/lvlAB12.html");
+        QCOMPARE(withAddress.question,
+                 std::string("WEB hash code is AB12\nCopy hash code (as URL) to clipboard?"));
+        QCOMPARE(withAddress.copied, std::string("https://example.org/levels/lvlAB12.html"));
+        const HashCodeOffer bare = hashCodeOffer("AB12", "");
+        QVERIFY(bare.question.find("as URL") == std::string::npos);
+        QVERIFY(bare.question.find("AB12") != std::string::npos);
+        QCOMPARE(bare.copied, std::string("AB12"));
+        QCOMPARE(bare.notice, std::string("Hash code copied"));
+    }
+
+    // A pasted move text that cannot be played to its end says where and why it stops.
+    void pastedMovesTellWhereTheyStop() {
+        RecordingPrompter prompter;
+        FakeWindow window; // #@ $ .# : the box meets the target after two pushes
+        std::string notice;
+        QCOMPARE(pasteText("rRR", window, false, false, prompter, &notice), PasteOutcome::moves);
+        QCOMPARE(notice, std::string("3 moves pasted"));
+        QCOMPARE(pasteText("rRRRu", window, false, false, prompter, &notice), PasteOutcome::moves);
+        QCOMPARE(notice, std::string("5 moves pasted, stopped at move 4: a box that cannot move"));
+        QCOMPARE(pasteText("d2u", window, false, false, prompter, &notice), PasteOutcome::moves);
+        QCOMPARE(notice, std::string("3 moves pasted, stopped at move 3: a wall"));
+        QVERIFY(prompter.messages().empty());
+    }
+
+    void refusedModesSaySo() {
+        const std::pair<GameMode, const char*> cases[] = {
+            {GameMode::idle, ""},
+            {GameMode::boxSelected, ""},
+            {GameMode::boxStuck, "Nothing pasted: a box is stuck"},
+            {GameMode::redoAll, "Nothing pasted while moves play"},
+            {GameMode::solved, "Nothing pasted: the level is solved"},
+        };
+        for (const auto& [mode, notice] : cases)
+            QCOMPARE(pasteRefusedNotice(mode), std::string(notice));
     }
 
     void pastesReadTheClipboard() {
@@ -83,7 +140,7 @@ private slots:
 
         QGuiApplication::clipboard()->setText("4#|#@$.#|4#", QClipboard::Clipboard);
         QCOMPARE(pasteFromClipboard(window, false, false, prompter), PasteOutcome::levels);
-        QCOMPARE(window.levels, std::string("####\n#@$.#\n####"));
+        QVERIFY(window.levels.starts_with("####\n#@$.#\n####\nCollection: Pasted levels "));
 
         QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
         QCOMPARE(pasteFromClipboard(window, false, false, prompter), PasteOutcome::nothing);
@@ -142,7 +199,7 @@ private slots:
 
         QCOMPARE(pasteText("#####\n#@$.#\n#####", target, false, false, prompter),
                  PasteOutcome::levels);
-        QCOMPARE(levels, std::string("#####\n#@$.#\n#####"));
+        QVERIFY(levels.starts_with("#####\n#@$.#\n#####\nCollection: Pasted levels "));
     }
 
     // A clipboard text of tens of megabytes is classified and refused at once.

@@ -1,5 +1,6 @@
 // Tests of the option dialogs: values in, values stored on OK (only those that changed),
 // nothing stored on Cancel, the window's follow-up work, and translated captions.
+#include "ui/dialogs/dialog_texts.h"
 #include "ui/dialogs/options_dialog.h"
 #include "ui/dialogs/push_path_dialog.h"
 #include "ui/dialogs/small_dialogs.h"
@@ -267,6 +268,35 @@ private slots:
         AboutDialog about(registry);
         QVERIFY(control<QLabel>(&about, 1007)->text().contains("ersion"));
         QCOMPARE(about.windowTitle(), QString("About Tekamora"));
+    }
+
+    // Long (translated) titles are not cut: every dialog is wide enough for its title bar.
+    void titlesAreNotCut() {
+        TextRegistry registry;
+        LanguageTable wordy("TekamoraLng_Wordy.i18n", {"Wordy", "", "", "", "", ""});
+        const TextKey captions[] = {TextKey::NumSolutionsBox, TextKey::TransformationsBox,
+                                    TextKey::OptimizeBox, TextKey::Uninstall, TextKey::AboutBox};
+        for (TextKey key : captions)
+            wordy.setText(key, "A rather long caption that no small dialog would show whole " +
+                                   std::to_string(static_cast<int>(key)));
+        std::vector<LanguageTable> languages;
+        languages.push_back(std::move(wordy));
+        registry.setLanguages(std::move(languages));
+        QVERIFY(registry.selectLanguage(0));
+        PreservedSolutionsDialog limits({1, 1, 1, 1, 1}, registry);
+        TransformationDialog xform(TransformationValues{}, registry);
+        PushPathDialog push(PushPathValues{}, registry);
+        UninstallDialog uninstall("x", registry);
+        AboutDialog about(registry);
+        for (QDialog* dialog :
+             std::initializer_list<QDialog*>{&limits, &xform, &push, &uninstall, &about}) {
+            QVERIFY(dialog->windowTitle().startsWith("A rather long caption"));
+            dialog->show();
+            QVERIFY2(dialog->width() >= titleBarWidth(dialog), qPrintable(dialog->windowTitle()));
+            QVERIFY(dialog->width() >
+                    QFontMetrics(dialog->font()).horizontalAdvance(dialog->windowTitle()));
+            dialog->hide();
+        }
     }
 
     void captionsAreTranslated() {

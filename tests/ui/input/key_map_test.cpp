@@ -177,10 +177,11 @@ private slots:
             'V', false);
         row("f3 with TestCycles", Qt::Key_F3, None, cycles, C::TimingDiagnostic, 0, false);
         row("alt f3 without a level", Qt::Key_F3, Alt, empty, C::Nothing, 0, false);
-        row("ctrl v while a box is stuck", Qt::Key_V, Ctrl, stuck, C::Nothing, 0, false);
+        // The paste itself refuses, with a note, in a mode that takes none.
+        row("ctrl v while a box is stuck", Qt::Key_V, Ctrl, stuck, C::PasteText, 0, false);
         row("ctrl shift v while stuck turns", Qt::Key_V, Ctrl | Shift, stuck, C::AbsoluteTransform,
             2, false);
-        row("shift insert while stuck", Qt::Key_Insert, Shift, stuck, C::Nothing, 0, false);
+        row("shift insert while stuck", Qt::Key_Insert, Shift, stuck, C::PasteText, 0, false);
         row("digit jumps to its bookmark", Qt::Key_5, None, bookmark5, C::JumpToBookmark, 5, false);
         row("digit in the level field with a bookmark", Qt::Key_5, None, fieldBookmark5,
             C::JumpToBookmark, 5, false);

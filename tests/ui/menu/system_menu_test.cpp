@@ -2,14 +2,18 @@
 // language items, Stay on top across a restart, and Uninstall.
 #include "ui/menu/system_menu.h"
 
+#include "persist/language/language_loader.h"
 #include "persist/players/player.h"
 #include "persist/players/settings.h"
 #include "persist/players/settings_store.h"
+#include "ui/menu/status_notices.h"
 #include "ui/platform/qt_settings_store.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMap>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -85,6 +89,9 @@ private slots:
     void commandsRunTheirActions();
     void unknownAndSwallowedCommandsDoNothing();
     void languageItemsSwitchLanguageAndRenameTheItems();
+    void aLanguageChosenAtStartNamesTheItems();
+    void mnemonicsAreUniqueInEveryShippedLanguage();
+    void validatingTheRecentListSaysHowManyLeft();
     void stayOnTopSurvivesARestart();
     void uninstallDeletesTheSettingsOnlyAfterOk();
     void uninstallRemovesTheMakerGroupOnlyWhenEmpty();
@@ -109,17 +116,17 @@ void SystemMenuTest::itemsComeInTheirOrderWithTheirTexts() {
         {80, "&Uninstall"},
         {48, "&Options"},
         {96, "&Push path optimize"},
-        {240, "Set number of preserved solutions"},
+        {240, "Set number of p&reserved solutions"},
         {176, "Stay on &Top"},
         {128, "&Import solutions"},
         {112, "&Export all solutions"},
         {192, "Export collection: &levels only"},
         {144, "Export collection: &solved levels"},
-        {160, "Export collection: &nonsloved levels"},
+        {160, "Export collection: &nonsolved levels"},
         {208, "Export collection: &all"},
         {32, "Next level where boxes and targets &differ"},
         {256, "Deutsch"},
-        {16, "&About Tekamora..."},
+        {16, "A&bout Tekamora..."},
     };
     for (const auto& [command, text] : texts)
         QCOMPARE(actionText(menu, command), text);
@@ -190,13 +197,13 @@ void SystemMenuTest::languageItemsSwitchLanguageAndRenameTheItems() {
     QCOMPARE(actionText(menu, 16), std::string("A propos"));
     QCOMPARE(actionText(menu, 96), std::string("&Push path optimize")); // not translated
 
-    // The other language through its item; About falls back to "About".
+    // The other language through its item; About keeps its own name.
     menu.action(256)->trigger();
     QCOMPARE(registry.currentIndex(), 0);
     QVERIFY(menu.action(256)->isChecked());
     QVERIFY(!menu.action(272)->isChecked());
     QCOMPARE(actionText(menu, 48), std::string("&Optionen"));
-    QCOMPARE(actionText(menu, 16), std::string("About"));
+    QCOMPARE(actionText(menu, 16), std::string("A&bout Tekamora..."));
     QCOMPARE(host.takeCalls(), std::vector<std::string>{"texts changed"});
 
     // The current language again: the texts are refreshed, the profile is not written, and the
@@ -213,6 +220,65 @@ void SystemMenuTest::languageItemsSwitchLanguageAndRenameTheItems() {
     menu.selectLanguage(1);
     QCOMPARE(store.writeCount(), before);
     QCOMPARE(registry.currentIndex(), 1);
+}
+
+// The window builds the menu before it chooses the language of the profile, then marks it.
+void SystemMenuTest::aLanguageChosenAtStartNamesTheItems() {
+    RecordingHost host;
+    MemorySettingsStore store;
+    Settings settings;
+    TextRegistry registry;
+    registry.setLanguages(twoLanguages());
+    SystemMenu menu(host, store, settings, registry);
+    menu.build();
+    QCOMPARE(actionText(menu, 48), std::string("&Options"));
+    QVERIFY(registry.selectLanguage(1));
+    menu.markCurrentLanguage();
+    QVERIFY(menu.action(272)->isChecked());
+    QCOMPARE(actionText(menu, 48), std::string("&Options du jeu"));
+    QCOMPARE(actionText(menu, 16), std::string("A propos"));
+    QVERIFY(host.calls.empty());
+}
+
+// Alt and a letter must reach one item only: in the built-in texts and in every language file
+// that comes with the game.
+void SystemMenuTest::mnemonicsAreUniqueInEveryShippedLanguage() {
+    RecordingPrompter prompter;
+    TextRegistry registry;
+    registry.setLanguages(loadLanguages(TEKAMORA_RESOURCES_DIR, prompter));
+    QVERIFY(prompter.messages().empty());
+    QVERIFY(registry.languages().size() >= 2);
+    for (int language = -1; language < static_cast<int>(registry.languages().size()); ++language) {
+        if (language >= 0)
+            registry.selectLanguage(language);
+        RecordingHost host;
+        MemorySettingsStore store;
+        Settings settings;
+        SystemMenu menu(host, store, settings, registry);
+        menu.build();
+        QMap<QChar, QString> taken;
+        for (QAction* item : menu.menu()->actions()) {
+            const QString text = item->text();
+            const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+            if (at < 0)
+                continue;
+            const QChar letter = text.at(at + 1).toLower();
+            QVERIFY2(!taken.contains(letter),
+                     qPrintable(taken.value(letter) + QStringLiteral(" and ") + text));
+            taken.insert(letter, text);
+        }
+        QVERIFY(taken.size() >= 10);
+    }
+}
+
+void SystemMenuTest::validatingTheRecentListSaysHowManyLeft() {
+    const std::pair<int, const char*> cases[] = {
+        {0, "Validated: none removed"},
+        {1, "Validated: 1 missing entry removed"},
+        {3, "Validated: 3 missing entries removed"},
+    };
+    for (const auto& [removed, notice] : cases)
+        QCOMPARE(validatedCollectionsNotice(removed), std::string(notice));
 }
 
 void SystemMenuTest::stayOnTopSurvivesARestart() {

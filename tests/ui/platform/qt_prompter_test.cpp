@@ -17,6 +17,7 @@ namespace {
 struct SeenBox {
     QString text;
     QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool found = false;
 };
 
@@ -34,6 +35,7 @@ void pressOnNextBox(QMessageBox::StandardButton button, SeenBox& seen) {
         seen.found = true;
         seen.text = box->text();
         seen.buttons = box->standardButtons();
+        seen.icon = box->icon();
         QAbstractButton* pressed = box->button(button);
         if (pressed == nullptr)
             pressed = box->buttons().front();
@@ -87,6 +89,25 @@ private slots:
         QCOMPARE(seen.text, QStringLiteral("Convert it?"));
         QCOMPARE(int(seen.buttons), offered);
         QCOMPARE(int(got), answer);
+    }
+
+    // Questions about something that went wrong (an export file that cannot be written, a
+    // solution that does not solve its level) carry the warning icon; other questions the
+    // question mark.
+    void warningsAndQuestionsShowTheirIcons() {
+        QtPrompter prompter;
+        const std::string text = "Error in solution (line 5) for level starting at line 1";
+        for (const bool warning : {true, false}) {
+            SeenBox seen;
+            pressOnNextBox(QMessageBox::Cancel, seen);
+            const Prompter::Answer got =
+                warning ? prompter.askWarning(text, Prompter::Buttons::OkCancel)
+                        : prompter.ask(text, Prompter::Buttons::OkCancel);
+            QVERIFY(seen.found);
+            QCOMPARE(seen.icon, warning ? QMessageBox::Warning : QMessageBox::Question);
+            QCOMPARE(seen.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+            QCOMPARE(got, Prompter::Answer::Cancel);
+        }
     }
 
     void messageShowsTheText_data() {

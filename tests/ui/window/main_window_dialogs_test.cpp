@@ -1,6 +1,7 @@
 // Tests of the option dialogs as the main window opens them.
 #include "core/prompter.h"
 #include "ui/language/language_apply.h"
+#include "ui/platform/qt_settings_store.h"
 #include "ui/render/board_view.h"
 #include "ui/window/main_window.h"
 
@@ -9,9 +10,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -109,6 +112,24 @@ private slots:
         answer([](QWidget*) {}, 1);
         QVERIFY(window.openUninstallDialog());
         QVERIFY(prompter.messages().empty());
+    }
+
+    // The Uninstall question names the settings the window really uses (a settings file off
+    // Windows, wherever the window keeps it).
+    void uninstallNamesTheSettingsInUse() {
+        RecordingPrompter prompter;
+        const QString file = m_dir.filePath(QStringLiteral("portable/Tekamora.ini"));
+        QtSettingsStore store(std::make_unique<QSettings>(file, QSettings::IniFormat));
+        MainWindow window(WindowSetup{&prompter, &store, {}});
+        QString shown;
+        QTimer::singleShot(0, this, [&shown] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog != nullptr);
+            shown = qobject_cast<QLabel*>(findControl(dialog, 1065))->text();
+            qobject_cast<QPushButton*>(findControl(dialog, 2))->click();
+        });
+        QVERIFY(!window.openUninstallDialog());
+        QCOMPARE(shown, file);
     }
 };
 

@@ -69,9 +69,11 @@ private slots:
         QCOMPARE(window->systemMenu()->commands(),
                  (std::vector<int>{0,   80,  0,   48, 96, 240, 176, 0,   128, 112, 192,
                                    144, 160, 208, 0,  32, 0,   256, 272, 0,   16}));
-        // Two languages and none in the profile: none is current, no radio mark.
-        QCOMPARE(textRegistry().currentIndex(), -1);
-        QVERIFY(!window->systemMenu()->action(256)->isChecked());
+        // Two languages and none in the profile: English, whose texts are the ones shown, is
+        // current and carries the radio mark.
+        QCOMPARE(textRegistry().currentIndex(), 0);
+        QVERIFY(window->systemMenu()->action(256)->isChecked());
+        QVERIFY(!window->systemMenu()->action(272)->isChecked());
         QCOMPARE(itemText(*window, 48), QStringLiteral("&Options"));
 
         QVERIFY(window->runSystemCommand(272)); // German, sorted after English

@@ -69,9 +69,10 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("title");
 
-        // Level 1 has an author line and no title line of its own.
+        // Level 1 has an author line and no "Title:" line; its title stands alone above the
+        // board.
         const QString original = sharedLevels("Original_and_Extra.sok");
-        QTest::newRow("sok with author") << original << 91 << 19 << 11 << "author name";
+        QTest::newRow("sok with author") << original << 91 << 19 << 11 << "author name - Level 1";
         // '-' floor inside and '_' floor outside the walls; Title and Author after the board.
         const QString grigr = sharedLevels("Grigr2001.sok");
         QTest::newRow("sok with title")
