@@ -158,6 +158,25 @@ void deadSquares(benchmark::State& state, const char* file, int number) {
 BENCHMARK_CAPTURE(deadSquares, Chrysalis07_28_80x80, "perf/Chrysalis_07.sok", 28)
     ->Unit(benchmark::kMillisecond);
 
+// The first judgement of a level: preparing it and the per-target maps that the matching uses,
+// made once per level (no goal; the window pays it once when a level is shown and pushed).
+void firstJudgement(benchmark::State& state, const char* file, int number) {
+    Level* level = benchLevel(file, number);
+    if (level == nullptr) {
+        state.SkipWithError("level not found");
+        return;
+    }
+    for (auto _ : state) {
+        DeadlockDetector detector(level->cells(), level->width(), level->height());
+        benchmark::DoNotOptimize(detector.check(level->cells(), level->manCell()));
+    }
+}
+
+BENCHMARK_CAPTURE(firstJudgement, Chrysalis07_28_80x80, "perf/Chrysalis_07.sok", 28)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(firstJudgement, Chrysalis07_42_69x69, "perf/Chrysalis_07.sok", 42)
+    ->Unit(benchmark::kMillisecond);
+
 // Random playouts of every level of the shared collections: pushes until a deadlock or 300 pushes,
 // five playouts per level; the counters give the deadlocks found per kind.
 void randomPlayouts(benchmark::State& state) {

@@ -145,6 +145,24 @@ void DeadlockDetector::loadBoxes(std::span<const Cell> cells) {
     }
 }
 
+void DeadlockDetector::loadBoxList(std::span<const int> boxes) {
+    if (++m_boxGeneration == 0) {
+        std::fill(m_boxStamp.begin(), m_boxStamp.end(), 0);
+        m_boxGeneration = 1;
+    }
+    m_boxes.clear();
+    const int size = m_width * m_height;
+    for (int cell : boxes) {
+        if (cell >= 0 && cell < size && !isWall(cell) && !hasBox(cell)) {
+            m_boxStamp[cell] = m_boxGeneration;
+            m_boxes.push_back(cell);
+        }
+    }
+    std::sort(m_boxes.begin(), m_boxes.end());
+    for (std::size_t n = 0; n < m_boxes.size(); ++n)
+        m_boxNumber[m_boxes[n]] = static_cast<int>(n);
+}
+
 bool DeadlockDetector::stuckOffTarget() const {
     return std::any_of(m_stuck.begin(), m_stuck.end(),
                        [this](int cell) { return !isTargetCell(cell); });
@@ -154,10 +172,24 @@ DeadlockKind DeadlockDetector::check(std::span<const Cell> cells, int man, int p
                                      int budget) {
     m_involved.clear();
     m_budgetSpent = false;
-    const int size = m_width * m_height;
-    if (!prepared() || static_cast<int>(cells.size()) != size)
+    if (!prepared() || static_cast<int>(cells.size()) != m_width * m_height)
         return DeadlockKind::None;
     loadBoxes(cells);
+    return judgeLoaded(man, pushedBox, budget);
+}
+
+DeadlockKind DeadlockDetector::checkBoxes(std::span<const int> boxes, int man, int pushedBox,
+                                          int budget) {
+    m_involved.clear();
+    m_budgetSpent = false;
+    if (!prepared())
+        return DeadlockKind::None;
+    loadBoxList(boxes);
+    return judgeLoaded(man, pushedBox, budget);
+}
+
+DeadlockKind DeadlockDetector::judgeLoaded(int man, int pushedBox, int budget) {
+    const int size = m_width * m_height;
     if (man < 0 || man >= size || isWall(man) || hasBox(man))
         man = -1; // no man on the board: the checks that need him are skipped
     m_man = man;

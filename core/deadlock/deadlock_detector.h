@@ -85,6 +85,10 @@ public:
     // whole position is judged. `budget` bounds the work of the searches.
     DeadlockKind check(std::span<const Cell> cells, int man, int pushedBox = -1,
                        int budget = kDefaultBudget);
+    // The same for a position given as the cells of its boxes (any order; cells off the board or
+    // on walls are left out).
+    DeadlockKind checkBoxes(std::span<const int> boxes, int man, int pushedBox = -1,
+                            int budget = kDefaultBudget);
     // The boxes involved in the last deadlock found by check(), ascending.
     const std::vector<int>& involvedBoxes() const { return m_involved; }
     // True when a search of the last check() stopped on its budget.
@@ -107,8 +111,11 @@ private:
                1U;
     }
 
-    // Loads the boxes of `cells` into m_boxes and the box stamps.
+    // Loads the boxes of `cells` (or of the list `boxes`) into m_boxes and the box stamps.
     void loadBoxes(std::span<const Cell> cells);
+    void loadBoxList(std::span<const int> boxes);
+    // The checks on the boxes loaded.
+    DeadlockKind judgeLoaded(int man, int pushedBox, int budget);
     bool hasBox(int cell) const { return m_boxStamp[cell] == m_boxGeneration; }
 
     // Stuck boxes (core/deadlock/stuck_boxes.cpp): the boxes that can never move again, starting

@@ -56,13 +56,15 @@ constexpr NumberOption kNumberOptions[] = {
     {43, "BestChngN", 1, K::Value, &S::bestChngN},
     {44, "BestStepN", 1, K::Value, &S::bestStepN},
     {45, "boxesEQtargets", 0, K::Flag, &S::boxesEqTargets},
+    {46, "DeadlockWarnings", 1, K::Flag, &S::deadlockWarnings},
+    {47, "ShowDeadSquares", 0, K::Flag, &S::showDeadSquares},
 };
 
 // The order in which loadNumberSettings reads the options. `skin` (39) is not among them:
 // start-up reads it after both loads.
 constexpr int kLoadOrder[] = {1,  2,  35, 3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 36,
                               14, 15, 33, 16, 17, 26, 28, 34, 19, 20, 32, 45, 21, 22, 23,
-                              24, 25, 27, 29, 30, 31, 37, 38, 40, 41, 42, 43, 44};
+                              24, 25, 27, 29, 30, 31, 37, 38, 40, 41, 42, 43, 44, 46, 47};
 
 constexpr int kWeightPushAddsMove = 25;
 constexpr int kLevelSizeString = 10;

@@ -60,6 +60,8 @@ struct Settings {
     int bestChngN = 1;
     int bestStepN = 1;
     int boxesEqTargets = 0;
+    int deadlockWarnings = 1; // judge every push and mark a deadlock
+    int showDeadSquares = 0;  // faint marks on dead squares (Shift+F9)
 
     // Text options.
     std::array<std::string, 6> skinFname;

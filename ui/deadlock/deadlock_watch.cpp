@@ -114,4 +114,10 @@ std::string DeadlockWatch::message() const {
     return "Deadlock (" + kindText(m_verdict.kind) + "): this level can no longer be solved";
 }
 
+std::string DeadlockWatch::shortMessage() const {
+    if (!m_verdict.deadlocked())
+        return {};
+    return "Deadlock: " + kindText(m_verdict.kind);
+}
+
 } // namespace tek

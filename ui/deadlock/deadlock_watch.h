@@ -50,9 +50,11 @@ public:
     // Per cell 1 on dead squares of the level on screen; empty without a level.
     const std::vector<std::uint8_t>& deadSquares() const { return m_detector.deadSquares(); }
     int boardWidth() const { return m_width; }
-    // The status text of a deadlock, empty when open: "Deadlock (freeze): this level can no
-    // longer be solved".
+    // The texts of a deadlock, empty when open. message(), for the title: "Deadlock (freeze):
+    // this level can no longer be solved"; shortMessage(), for the status line: "Deadlock:
+    // freeze".
     std::string message() const;
+    std::string shortMessage() const;
 
 private:
     // Finds the one box a push moved between m_cells and the level's cells: its new cell, or -1

@@ -132,6 +132,12 @@ constexpr std::array<TextKey, 6> kOtherMouseItems = {TextKey::optCBselectMovePer
                                                      TextKey::optCBredo,
                                                      TextKey::optCBshowPushableAlwaysButMan};
 
+// Check boxes of the deadlock room: label and setting number (DeadlockWarnings, ShowDeadSquares).
+constexpr std::pair<const char*, int> kDeadlockChecks[] = {
+    {"Warn when the level can no longer be solved", 46},
+    {"Mark dead squares (Shift+F9)", 47},
+};
+
 int& field(Settings& s, int number) {
     return s.*(findNumberOption(number)->field);
 }
@@ -259,6 +265,15 @@ OptionsDialog::OptionsDialog(const OptionsValues& values, TextRegistry& registry
                kFitBoardControl);
     m_fitBoard->setChecked(values.fitBoard);
     checks->addWidget(m_fitBoard, row / 2, row % 2);
+    ++row;
+    // The deadlock warnings and the dead-square marks (not in the language files yet).
+    for (const auto& [label, number] : kDeadlockChecks) {
+        auto* check = new QCheckBox(QString::fromLatin1(label), this);
+        check->setChecked(field(s, number) != 0);
+        m_checks.emplace_back(check, number);
+        checks->addWidget(check, row / 2, row % 2);
+        ++row;
+    }
     layout->addLayout(checks);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -332,6 +347,8 @@ OptionsEffects storeOptions(const OptionsValues& chosen, OptionsValues& inForce,
     for (const CheckOption& option : kChecks)
         if (option.number != 0 && option.number != kShowNet && option.number != kPushAddsMove)
             numbers.push_back(option.number);
+    for (const auto& check : kDeadlockChecks)
+        numbers.push_back(check.second);
     for (int number : numbers) {
         const NumberOption* option = findNumberOption(number);
         const int before = f.*(option->field);

@@ -165,6 +165,8 @@ KeyAction tableKey(const KeyPress& press, const KeyContext& context) {
     case Qt::Key_F9:
         if (press.ctrl)
             return act(KeyCommand::BoxMarks);
+        if (press.shift && !press.alt)
+            return act(KeyCommand::DeadSquares);
         return act(press.shift || press.alt ? KeyCommand::Nothing : KeyCommand::PushHints);
     case Qt::Key_F11:
         return act(KeyCommand::WebPage);

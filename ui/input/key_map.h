@@ -44,6 +44,7 @@ enum class KeyCommand {
     TimingDiagnostic,    // F3 with Alt or "TestCycles"
     PushHints,           // F9
     BoxMarks,            // Ctrl+F9
+    DeadSquares,         // Shift+F9
     WebPage,             // F11
     HashCode,            // F12
     LevelBrowser,        // Ctrl+B

@@ -9,7 +9,7 @@
 
 namespace tek {
 
-inline constexpr int kFitBoardOption = 46;
+inline constexpr int kFitBoardOption = 48;
 inline constexpr std::string_view kFitBoardName = "FitBoard";
 inline constexpr int kFitBoardDefault = 1;
 

@@ -289,6 +289,9 @@ void MainWindow::applySettingsToView() {
     m_boardView.setAutoShrink(m_settings.autoShrink != 0);
     m_boardView.setAutoEnlarge(m_settings.autoEnlarge != 0);
     m_boardView.setFollowMan(m_settings.followMan != 0);
+    m_boardView.setOverlay(&m_deadlockOverlay);
+    m_deadlock.setWarnings(m_settings.deadlockWarnings != 0);
+    m_deadlock.setShowDeadSquares(m_settings.showDeadSquares != 0);
 }
 
 void MainWindow::placeBoard() {

@@ -13,6 +13,8 @@
 #include "persist/players/settings.h"
 #include "persist/players/settings_store.h"
 #include "persist/progress/game_keeper.h"
+#include "ui/deadlock/deadlock_overlay.h"
+#include "ui/deadlock/deadlock_watch.h"
 #include "ui/game/game_host.h"
 #include "ui/game/game_session.h"
 #include "ui/game/qt/move_timer.h"
@@ -73,7 +75,8 @@ class MainWindow : public QWidget,
                    public MouseHost,
                    public SystemMenuHost,
                    public PlayerFileHost,
-                   public ProgressHost {
+                   public ProgressHost,
+                   public DeadlockHost {
     Q_OBJECT
 public:
     // Builds the controls; nothing is read until start().
@@ -222,6 +225,11 @@ public:
     std::string progressPlayerFile() const override;
     void progressWarning(const std::string& text) override;
     GameKeeper& gameKeeper() { return m_gameKeeper; }
+    // ---- DeadlockHost (ui/window/main_window_deadlock.cpp) ----
+    void deadlockShown() override;
+    const DeadlockWatch& deadlockWatch() const { return m_deadlock; }
+    // Shift+F9: the faint marks on dead squares on or off (kept as the player's option).
+    void switchDeadSquares();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -397,6 +405,8 @@ private:
     GameSession m_session{*this, m_settings};
     std::unique_ptr<MoveTimer> m_moveTimer;
     MouseCommands m_mouse{m_session, *this, m_settings};
+    DeadlockWatch m_deadlock{*this};
+    DeadlockOverlay m_deadlockOverlay{m_deadlock};
     std::unique_ptr<BoardMouse> m_boardMouse;
     std::vector<PendingSave> m_pendingSaves;
     QTimer m_saveRetryTimer;

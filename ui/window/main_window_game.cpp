@@ -27,14 +27,17 @@ void MainWindow::startGameTimer() {
     m_moveTimer = std::make_unique<MoveTimer>(m_session);
     // The view keeps its own frame, which painting a selected cell moves on; it only follows
     // the steps the session's counter takes.
-    connect(m_moveTimer.get(), &MoveTimer::ticked, this,
-            [this] { m_boardView.followAnimation(m_session.history().animationPhase); });
+    connect(m_moveTimer.get(), &MoveTimer::ticked, this, [this] {
+        m_boardView.followAnimation(m_session.history().animationPhase);
+        m_deadlock.positionChanged();
+    });
 }
 
 void MainWindow::resetGame() {
     m_loadedSolution.clear();
     m_playedSolution = false;
     m_session.startLevel(m_level.get());
+    m_deadlock.startLevel(m_level.get());
 }
 
 bool MainWindow::isSolvedMode() const {

@@ -221,6 +221,9 @@ void MainWindow::runOtherKeyCommand(const KeyAction& action) {
     case C::BoxMarks:
         switchBoxMarks();
         break;
+    case C::DeadSquares:
+        switchDeadSquares();
+        break;
     case C::WebPage:
         openLevelWebPage();
         break;

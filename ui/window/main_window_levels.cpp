@@ -182,9 +182,11 @@ void MainWindow::levelSpinStepped(int delta) {
 // ---- title and status line -----------------------------------------------------------------
 
 void MainWindow::updateTitle() {
-    setWindowTitle(
-        toQString(windowTitleText(m_level.get(), m_collection.get(), m_settings.showLevelSize != 0,
-                                  m_settings.levelSizeString)));
+    std::string title = windowTitleText(m_level.get(), m_collection.get(),
+                                        m_settings.showLevelSize != 0, m_settings.levelSizeString);
+    if (m_deadlock.deadlocked())
+        title += " - " + m_deadlock.message();
+    setWindowTitle(toQString(title));
 }
 
 void MainWindow::updateCounters() {
@@ -214,6 +216,8 @@ void MainWindow::updateSolutionField(int selection) {
     }
     if (entries.empty())
         entries.push_back(text(TextKey::NotSolved));
+    if (m_deadlock.deadlocked() && !isSolvedMode())
+        entries = {m_deadlock.shortMessage()};
     showSolutionEntries(entries, selection);
 }
 

@@ -44,6 +44,16 @@ TEST_P(DeadlockKinds, JudgesTheWholePosition) {
     EXPECT_EQ(deadlockKindName(verdict.kind), deadlockKindName(c.kind));
     EXPECT_EQ(cellsText(verdict.boxes, level->width()), c.boxes);
     EXPECT_FALSE(verdict.budgetSpent);
+
+    // The same position given as a list of box cells, in any order.
+    std::vector<int> boxes;
+    for (int cell = static_cast<int>(level->cells().size()) - 1; cell >= 0; --cell) {
+        if ((level->cells()[cell] & kBoxBit) != 0)
+            boxes.push_back(cell);
+    }
+    boxes.push_back(0); // a cell of the ring: left out
+    EXPECT_EQ(detector.checkBoxes(boxes, level->manCell()), c.kind);
+    EXPECT_EQ(cellsText(detector.involvedBoxes(), level->width()), c.boxes);
 }
 
 TEST_P(DeadlockKinds, AfterAPushOfEachBoxJudgesTheSame) {

@@ -59,7 +59,7 @@ TEST(Settings, OptionTableHasEverySettingNumberOnceAndSkips18) {
     std::map<int, int> seen;
     for (const tek::NumberOption& o : tek::numberOptions())
         ++seen[o.number];
-    EXPECT_EQ(seen.size(), 44u);
+    EXPECT_EQ(seen.size(), 46u); // with DeadlockWarnings (46) and ShowDeadSquares (47)
     EXPECT_EQ(seen.count(18), 0u);
     for (auto [number, count] : seen)
         EXPECT_EQ(count, 1) << number;

@@ -83,6 +83,7 @@ private slots:
         // Hints, web page, hash code.
         row("f9", Qt::Key_F9, None, C::PushHints, 0, None);
         row("ctrl f9", Qt::Key_F9, Ctrl, C::BoxMarks, 0, None);
+        row("shift f9", Qt::Key_F9, Shift, C::DeadSquares, 0, None);
         row("f11", Qt::Key_F11, Shift, C::WebPage, 0, None);
         row("f12", Qt::Key_F12, None, C::HashCode, 0, None);
         // Clipboard and state files.
