@@ -8,13 +8,14 @@ Command dbCommand();
 Command hashCommand();
 Command levelsCommand();
 Command pushCommand();
+Command solveCommand();
 Command verifyCommand();
 Command walkCommand();
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         levelsCommand(), hashCommand(), pushCommand(),    walkCommand(),
-        verifyCommand(), dbCommand(),   convertCommand(),
+        verifyCommand(), dbCommand(),   convertCommand(), solveCommand(),
     };
     return table;
 }
