@@ -37,6 +37,8 @@ enum class KeyCommand {
     BoxMarks,            // Ctrl+F9
     WebPage,             // F11
     HashCode,            // F12
+    Solve,               // Ctrl+J: solve from the current position
+    Hint,                // Ctrl+H: the next push, or play the one shown
 };
 
 struct KeyPress {

@@ -50,6 +50,8 @@ std::vector<SystemMenuItem> systemMenuItems(const TextRegistry& registry,
         else
             items.push_back({entry.command, registry.text(entry.key)});
     }
+    items.push_back({});
+    items.push_back({kCommandSolve, std::string(kSolveItemText)});
     const std::vector<LanguageTable>& languages = registry.languages();
     if (!languages.empty()) {
         items.push_back({});
@@ -149,6 +151,9 @@ bool SystemMenu::onSystemCommand(int command) {
         return true;
     case kCommandPreservedSolutions:
         m_host.showPreservedSolutions();
+        return true;
+    case kCommandSolve:
+        m_host.solveLevel();
         return true;
     default:
         break;

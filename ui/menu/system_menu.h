@@ -39,6 +39,10 @@ inline constexpr int kCommandExportCollection = 208;
 inline constexpr int kCommandSwallowed = 224; // no item carries it; it does nothing
 inline constexpr int kCommandPreservedSolutions = 240;
 inline constexpr int kCommandFirstLanguage = 256; // language i is 256 + 16 * i
+inline constexpr int kCommandSolve = 0x7000;      // far above the languages
+
+// The Solve item's text (the solver's own group, before the languages).
+inline constexpr std::string_view kSolveItemText = "&Solve\tCtrl+J";
 
 // The About item's text when the menu is built, unless a language supplies one.
 inline constexpr std::string_view kAboutItemText = "&About Tekamora...";
@@ -51,9 +55,9 @@ struct SystemMenuItem {
 
 // The items in menu order: a separator and Uninstall; a separator, Options, Push path optimize,
 // preserved solutions, Stay on top; a separator, Import, Export all solutions, levels only,
-// solved levels, unsolved levels, the whole collection; with languages, a separator and one item
-// per language (its local name); with a non-empty `aboutText`, a separator and About. Texts come
-// from `registry` with the built-in defaults; About's default is `aboutText`.
+// solved levels, unsolved levels, the whole collection; a separator and Solve; with languages, a
+// separator and one item per language (its local name); with a non-empty `aboutText`, a separator
+// and About. Texts come from `registry` with the built-in defaults; About's default is `aboutText`.
 std::vector<SystemMenuItem> systemMenuItems(const TextRegistry& registry,
                                             std::string_view aboutText);
 
@@ -80,6 +84,8 @@ public:
     // in every case its other texts (counters, solution field, level count, list entries,
     // title) are refreshed.
     virtual void refreshLanguageTexts(bool changed) = 0;
+    // Solves the level on screen from its current position.
+    virtual void solveLevel() {}
 };
 
 class SystemMenu : public QObject {

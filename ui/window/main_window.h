@@ -22,6 +22,8 @@
 #include "ui/menu/native_system_menu.h"
 #include "ui/menu/system_menu.h"
 #include "ui/render/board_view.h"
+#include "ui/solver/solver_commands.h"
+#include "ui/solver/solver_host.h"
 #include "ui/window/app_locations.h"
 #include "ui/window/control_layout.h"
 #include "ui/window/level_spin.h"
@@ -62,7 +64,7 @@ struct WindowSetup {
     AppLocations locations; // empty folders: detected from the running executable
 };
 
-class MainWindow : public QWidget, public MouseHost, public SystemMenuHost {
+class MainWindow : public QWidget, public MouseHost, public SystemMenuHost, public SolverHost {
     Q_OBJECT
 public:
     // Builds the controls; nothing is read until start().
@@ -182,6 +184,17 @@ public:
     void showLevelAgain(int selection, std::optional<bool> autoShrink) override;
     bool canReplay() override;
     std::string replayMoves(int selection) override;
+    // ---- SolverHost (ui/window/main_window_solver.cpp) ----
+    Level* solverLevel() override;
+    std::string solverHistory() override;
+    bool solverBusy() override;
+    void placeSolverSolution(const std::string& whole, const std::string& remaining) override;
+    void playSolverMoves(const std::string& moves) override;
+    void solverMessage(const std::string& text) override;
+    QWidget* solverWindow() override;
+    // The solve and hint commands, made on first use.
+    SolverCommands& solverCommands();
+    void solveLevel() override;
     // ---- MouseHost ----
     void setNonPushableMarksShown(bool shown) override;
     void showNextLevel() override;
@@ -371,6 +384,8 @@ private:
     bool m_noSave = false;
     std::unique_ptr<SystemMenu> m_systemMenu;
     NativeSystemMenu* m_nativeMenu = nullptr; // Windows: the items in the real system menu
+    // Last member: destroyed first, it stops a running solve before anything it uses goes.
+    std::unique_ptr<SolverCommands> m_solverCommands;
 };
 
 } // namespace tek
