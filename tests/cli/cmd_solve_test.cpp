@@ -84,6 +84,15 @@ TEST_F(CmdSolveTest, RejectsBadArguments) {
     }
 }
 
+TEST_F(CmdSolveTest, LevelWithoutManIsInvalid) {
+    const std::string path = writeFile("noman.xsb", "#####\n# $.#\n#####\n");
+    EXPECT_EQ(run({"solve", path}), 1);
+    const auto lines = tabLines(m_out.str());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0][1], "invalid");
+    EXPECT_EQ(lines[0][5], "-");
+}
+
 TEST_F(CmdSolveTest, MissingFileExitsWithTwo) {
     EXPECT_EQ(run({"solve", (m_dir / "none.xsb").string()}), 2);
     EXPECT_NE(m_err.str().find("Can not open file"), std::string::npos);
