@@ -9,13 +9,14 @@ Command deadlockCommand();
 Command hashCommand();
 Command levelsCommand();
 Command pushCommand();
+Command solveCommand();
 Command verifyCommand();
 Command walkCommand();
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         levelsCommand(), hashCommand(), pushCommand(),    walkCommand(),
-        verifyCommand(), dbCommand(),   convertCommand(), deadlockCommand(),
+        verifyCommand(), dbCommand(),   convertCommand(), deadlockCommand(), solveCommand(),
     };
     return table;
 }

@@ -112,7 +112,11 @@ KeyAction letterKey(const KeyPress& press, const KeyContext& context) {
     case Qt::Key_O:
         return press.shift ? act(KeyCommand::AbsoluteTransform, 0) : act(KeyCommand::Nothing);
     case Qt::Key_H:
-        return press.shift ? act(KeyCommand::AbsoluteTransform, 1) : act(KeyCommand::Nothing);
+        if (press.shift)
+            return act(KeyCommand::AbsoluteTransform, 1);
+        return act(press.ctrl ? KeyCommand::Hint : KeyCommand::Nothing);
+    case Qt::Key_J:
+        return act(press.ctrl && !press.shift ? KeyCommand::Solve : KeyCommand::NotMine);
     case Qt::Key_U:
         return press.shift ? act(KeyCommand::AbsoluteTransform, 3) : act(KeyCommand::Nothing);
     case Qt::Key_R:

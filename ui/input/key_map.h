@@ -49,6 +49,8 @@ enum class KeyCommand {
     HashCode,            // F12
     LevelBrowser,        // Ctrl+B
     Help,                // F1
+    Solve,               // Ctrl+J: solve from the current position
+    Hint,                // Ctrl+H: the next push, or play the one shown
 };
 
 struct KeyPress {

@@ -54,6 +54,8 @@ std::vector<SystemMenuItem> systemMenuItems(const TextRegistry& registry,
     }
     items.push_back({kCommandLevelBrowser, std::string(kLevelBrowserItemText)});
     items.push_back({kCommandHelp, std::string(kHelpItemText)});
+    items.push_back({});
+    items.push_back({kCommandSolve, std::string(kSolveItemText)});
     const std::vector<LanguageTable>& languages = registry.languages();
     if (!languages.empty()) {
         items.push_back({});
@@ -162,6 +164,9 @@ bool SystemMenu::onSystemCommand(int command) {
         return true;
     case kCommandNextMismatch:
         m_host.stepToMismatchLevel();
+        return true;
+    case kCommandSolve:
+        m_host.solveLevel();
         return true;
     default:
         break;

@@ -52,6 +52,10 @@ constexpr bool isLanguageCommand(int command) {
 // The texts of the level browser's and the help window's items.
 inline constexpr std::string_view kLevelBrowserItemText = "Level &browser...\tCtrl+B";
 inline constexpr std::string_view kHelpItemText = "&Help\tF1";
+inline constexpr int kCommandSolve = 0x7000; // far above the languages
+
+// The Solve item's text (the solver's own group, before the languages).
+inline constexpr std::string_view kSolveItemText = "&Solve\tCtrl+J";
 
 // The About item's text when the menu is built, unless a language supplies one.
 inline constexpr std::string_view kAboutItemText = "A&bout Tekamora...";
@@ -65,9 +69,9 @@ struct SystemMenuItem {
 // The items in menu order: a separator and Uninstall; a separator, Options, Push path optimize,
 // preserved solutions, Stay on top; a separator, Import, Export all solutions, levels only,
 // solved levels, unsolved levels, the whole collection; a separator, the next level whose
-// boxes and targets differ, the level browser and help; with languages, a separator and one item
-// per language (its local name); with a non-empty `aboutText`, a separator and About. Texts come
-// from `registry` with the built-in defaults; About's default is `aboutText`.
+// boxes and targets differ, the level browser and help; a separator and Solve; with languages, a
+// separator and one item per language (its local name); with a non-empty `aboutText`, a separator
+// and About. Texts come from `registry` with the built-in defaults; About's default is `aboutText`.
 std::vector<SystemMenuItem> systemMenuItems(const TextRegistry& registry,
                                             std::string_view aboutText);
 
@@ -99,6 +103,8 @@ public:
     // The level browser (Ctrl+B) and the help window (F1).
     virtual void showLevelBrowser() {}
     virtual void showHelp() {}
+    // Solves the level on screen from its current position.
+    virtual void solveLevel() {}
 };
 
 class SystemMenu : public QObject {

@@ -30,6 +30,8 @@
 #include "ui/players/player_file_care.h"
 #include "ui/players/player_file_host.h"
 #include "ui/render/board_view.h"
+#include "ui/solver/solver_commands.h"
+#include "ui/solver/solver_host.h"
 #include "ui/window/app_locations.h"
 #include "ui/window/control_layout.h"
 #include "ui/window/elided_label.h"
@@ -76,7 +78,8 @@ class MainWindow : public QWidget,
                    public SystemMenuHost,
                    public PlayerFileHost,
                    public ProgressHost,
-                   public DeadlockHost {
+                   public DeadlockHost,
+                   public SolverHost {
     Q_OBJECT
 public:
     // Builds the controls; nothing is read until start().
@@ -210,6 +213,17 @@ public:
     // ---- PlayerFileHost (ui/window/main_window_lists.cpp) ----
     Prompter& playerPrompter() override { return *m_prompter; }
     void chooseAnotherPlayer() override;
+    // ---- SolverHost (ui/window/main_window_solver.cpp) ----
+    Level* solverLevel() override;
+    std::string solverHistory() override;
+    bool solverBusy() override;
+    void placeSolverSolution(const std::string& whole, const std::string& remaining) override;
+    void playSolverMoves(const std::string& moves) override;
+    void solverMessage(const std::string& text) override;
+    QWidget* solverWindow() override;
+    // The solve and hint commands, made on first use.
+    SolverCommands& solverCommands();
+    void solveLevel() override;
     // ---- MouseHost ----
     void setNonPushableMarksShown(bool shown) override;
     void showNextLevel() override;
@@ -432,6 +446,8 @@ private:
     DamageQuestionBox m_damageQuestion{this};
     PlayerFileCare m_playerFileCare{*this, m_damageQuestion, runSalvageWithProgress};
     GameKeeper m_gameKeeper{*this};           // the games of the levels left unsolved
+    // Last member: destroyed first, it stops a running solve before anything it uses goes.
+    std::unique_ptr<SolverCommands> m_solverCommands;
 };
 
 } // namespace tek

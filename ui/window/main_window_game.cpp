@@ -164,7 +164,7 @@ void MainWindow::showLevelAgain(int selection, std::optional<bool> autoShrink) {
 bool MainWindow::canReplay() {
     if (!m_level)
         return false;
-    if (m_level->boxCount() == 0)
+    if (m_level->boxCount() == 0 || !solverCommands().solutionFor(*m_level->origin()).empty())
         return true;
     return m_player && m_player->hasDatabase() &&
            m_player->loadSolutions(*m_level->origin(), false);
@@ -177,6 +177,8 @@ std::string MainWindow::replayMoves(int selection) {
     std::string moves;
     if (m_level->boxCount() == 0) {
         moves = origin.trivialSolution();
+    } else if (const std::string solved = solverCommands().solutionFor(origin); !solved.empty()) {
+        moves = solved; // the solver's solution is the loaded one until another level is shown
     } else {
         if (m_solutionIndices.empty())
             solutionEntries();

@@ -177,6 +177,12 @@ void MainWindow::runKeyCommand(const KeyAction& action) {
 void MainWindow::runOtherKeyCommand(const KeyAction& action) {
     using C = KeyCommand;
     switch (action.command) {
+    case C::Solve:
+        solverCommands().solve();
+        break;
+    case C::Hint:
+        solverCommands().hint();
+        break;
     case C::CopyMoves:
         showNotice(copiedMovesNotice(
             copyMoves(m_session.history().history, m_session.history().redo, action.alt,

@@ -99,6 +99,10 @@ private slots:
         row("ctrl s", Qt::Key_S, Ctrl, C::SaveState, 0, None);
         row("ctrl d", Qt::Key_D, Ctrl, C::LoadState, 0, None);
         row("d alone is consumed", Qt::Key_D, None, C::Nothing, 0, None);
+        // The solver: Ctrl+J solves, Ctrl+H gives a hint; J alone is not the game's.
+        row("ctrl j", Qt::Key_J, Ctrl, C::Solve, 0, None);
+        row("ctrl h", Qt::Key_H, Ctrl, C::Hint, 0, None);
+        row("j alone", Qt::Key_J, None, C::NotMine, 0, None);
         // Absolute orientations.
         row("shift o", Qt::Key_O, Shift, C::AbsoluteTransform, 0, None);
         row("shift h", Qt::Key_H, Shift, C::AbsoluteTransform, 1, None);

@@ -1,0 +1,156 @@
+// Hungarian matching of boxes to targets, with a one-row re-match for children of a parent.
+#include "core/solver/assignment_bound.h"
+
+#include <algorithm>
+
+namespace tek {
+
+namespace {
+
+constexpr std::int64_t kNoEdge = std::int64_t{1} << 40; // cost of an impossible pairing
+constexpr std::int64_t kHuge = std::int64_t{1} << 60;
+constexpr int kLargestExact = 80; // more boxes than this use the nearest-target sums
+
+} // namespace
+
+AssignmentBound::AssignmentBound(const SolverBoard& board) : m_board(board) {
+    m_n = std::max(board.boxCount(), board.targetCount());
+    m_exact = m_n <= kLargestExact;
+    const std::size_t n1 = static_cast<std::size_t>(m_n) + 1;
+    m_matrix.assign(n1 * n1, 0);
+    m_u.assign(n1, 0);
+    m_v.assign(n1, 0);
+    m_p.assign(n1, 0);
+    m_minv.assign(n1, 0);
+    m_way.assign(n1, 0);
+    m_used.assign(n1, 0);
+    m_boxes.assign(static_cast<std::size_t>(board.boxCount()), 0);
+}
+
+// Rows and columns are numbered from 1; row i is box i - 1 (or a stand-in box when there are
+// fewer boxes than targets), column j is target j - 1 (or a stand-in target). Stand-ins cost 0.
+std::int64_t AssignmentBound::cost(int cell, int column) const {
+    if (column > m_board.targetCount())
+        return 0;
+    const std::uint16_t d = m_board.distance(column - 1, cell);
+    return d == kNoDistance ? kNoEdge : d;
+}
+
+void AssignmentBound::fillRow(std::vector<std::int64_t>& matrix, int row, int cell) const {
+    const std::size_t n1 = static_cast<std::size_t>(m_n) + 1;
+    for (int j = 1; j <= m_n; ++j)
+        matrix[static_cast<std::size_t>(row) * n1 + static_cast<std::size_t>(j)] =
+            row <= m_board.boxCount() ? cost(cell, j) : 0;
+}
+
+// One augmenting search of the Hungarian method for `row`, whose column is free; u, v stay
+// feasible (u[i] + v[j] <= cost) and tight on the matched pairs.
+void AssignmentBound::augment(int row, const std::vector<std::int64_t>& matrix,
+                              std::vector<std::int64_t>& u, std::vector<std::int64_t>& v,
+                              std::vector<int>& p) {
+    const std::size_t n1 = static_cast<std::size_t>(m_n) + 1;
+    std::fill(m_minv.begin(), m_minv.end(), kHuge);
+    std::fill(m_used.begin(), m_used.end(), 0);
+    p[0] = row;
+    int j0 = 0;
+    do {
+        m_used[static_cast<std::size_t>(j0)] = 1;
+        const int i0 = p[static_cast<std::size_t>(j0)];
+        std::int64_t delta = kHuge;
+        int j1 = 0;
+        const std::int64_t* line = &matrix[static_cast<std::size_t>(i0) * n1];
+        for (int j = 1; j <= m_n; ++j) {
+            const std::size_t js = static_cast<std::size_t>(j);
+            if (m_used[js])
+                continue;
+            const std::int64_t cur = line[j] - u[static_cast<std::size_t>(i0)] - v[js];
+            if (cur < m_minv[js]) {
+                m_minv[js] = cur;
+                m_way[js] = j0;
+            }
+            if (m_minv[js] < delta) {
+                delta = m_minv[js];
+                j1 = j;
+            }
+        }
+        for (int j = 0; j <= m_n; ++j) {
+            const std::size_t js = static_cast<std::size_t>(j);
+            if (m_used[js]) {
+                u[static_cast<std::size_t>(p[js])] += delta;
+                v[js] -= delta;
+            } else {
+                m_minv[js] -= delta;
+            }
+        }
+        j0 = j1;
+    } while (p[static_cast<std::size_t>(j0)] != 0);
+    do {
+        const int j1 = m_way[static_cast<std::size_t>(j0)];
+        p[static_cast<std::size_t>(j0)] = p[static_cast<std::size_t>(j1)];
+        j0 = j1;
+    } while (j0 != 0);
+}
+
+std::int64_t AssignmentBound::total(const std::vector<std::int64_t>& matrix,
+                                    const std::vector<int>& p) const {
+    const std::size_t n1 = static_cast<std::size_t>(m_n) + 1;
+    std::int64_t sum = 0;
+    for (int j = 1; j <= m_n; ++j)
+        sum += matrix[static_cast<std::size_t>(p[static_cast<std::size_t>(j)]) * n1 +
+                      static_cast<std::size_t>(j)];
+    return std::min(sum, kInfeasible);
+}
+
+std::int64_t AssignmentBound::nearestSum(const std::uint16_t* boxes, int moved, int cell) const {
+    std::int64_t sum = 0;
+    for (int i = 0; i < m_board.boxCount(); ++i) {
+        const int at = i == moved ? cell : boxes[i];
+        std::uint16_t best = kNoDistance;
+        for (int t = 0; t < m_board.targetCount(); ++t)
+            best = std::min(best, m_board.distance(t, at));
+        if (best == kNoDistance && m_board.pruning())
+            return kInfeasible;
+        sum += best == kNoDistance ? 0 : best;
+    }
+    return sum;
+}
+
+std::int64_t AssignmentBound::solve(const std::uint16_t* boxes) {
+    std::copy(boxes, boxes + m_board.boxCount(), m_boxes.begin());
+    if (!m_exact)
+        return nearestSum(boxes, -1, 0);
+    for (int i = 1; i <= m_n; ++i)
+        fillRow(m_matrix, i, i <= m_board.boxCount() ? boxes[i - 1] : 0);
+    std::fill(m_u.begin(), m_u.end(), 0);
+    std::fill(m_v.begin(), m_v.end(), 0);
+    std::fill(m_p.begin(), m_p.end(), 0);
+    for (int i = 1; i <= m_n; ++i)
+        augment(i, m_matrix, m_u, m_v, m_p);
+    return total(m_matrix, m_p);
+}
+
+std::int64_t AssignmentBound::solveMoved(int row, int cell) {
+    if (!m_exact)
+        return nearestSum(m_boxes.data(), row, cell);
+    const std::size_t n1 = static_cast<std::size_t>(m_n) + 1;
+    const int r = row + 1;
+    m_tryMatrix = m_matrix;
+    m_tryU = m_u;
+    m_tryV = m_v;
+    m_tryP = m_p;
+    fillRow(m_tryMatrix, r, cell);
+    for (int j = 1; j <= m_n; ++j)
+        if (m_tryP[static_cast<std::size_t>(j)] == r)
+            m_tryP[static_cast<std::size_t>(j)] = 0;
+    // Lower the row's potential until it is feasible against every column again.
+    std::int64_t lowest = kHuge;
+    for (int j = 1; j <= m_n; ++j)
+        lowest = std::min(
+            lowest, m_tryMatrix[static_cast<std::size_t>(r) * n1 + static_cast<std::size_t>(j)] -
+                        m_tryV[static_cast<std::size_t>(j)]);
+    m_tryU[static_cast<std::size_t>(r)] = lowest;
+    augment(r, m_tryMatrix, m_tryU, m_tryV, m_tryP);
+    return total(m_tryMatrix, m_tryP);
+}
+
+} // namespace tek

@@ -1,0 +1,312 @@
+// Best-first push search: node store, transposition table, expansion with pruning and macros.
+#include "core/solver/best_first_search.h"
+
+#include "core/solver/freeze_check.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tek {
+
+namespace {
+
+constexpr std::uint32_t kChunkBits = 16;
+constexpr std::uint32_t kChunkNodes = 1u << kChunkBits;
+constexpr std::uint32_t kMaxNodes = 0xFFFFFFF0u;
+constexpr std::uint16_t kMaxPushes = 0xFFF0;
+// Weight of a box packed too early against one push of the matching bound; it orders the search
+// only, the bound that proves deadlocks stays exact.
+constexpr std::int64_t kPackPenalty = 2;
+
+std::uint64_t mix(std::uint64_t hash) {
+    return hash ^ (hash >> 29);
+}
+
+} // namespace
+
+BestFirstSearch::BestFirstSearch(const SolverBoard& board, SearchSettings settings,
+                                 SearchShared& shared)
+    : m_board(board), m_settings(settings), m_shared(shared), m_bound(board),
+      m_boxCount(board.boxCount()) {
+    const std::size_t size = static_cast<std::size_t>(board.size());
+    m_occupied.assign(size, 0);
+    m_reach.assign(size, 0);
+    m_childReach.assign(size, 0);
+    m_queue.assign(size, 0);
+    m_current.assign(static_cast<std::size_t>(m_boxCount), 0);
+    m_child.assign(static_cast<std::size_t>(m_boxCount), 0);
+    m_table.assign(std::size_t{1} << 16, 0);
+    m_tableMask = m_table.size() - 1;
+}
+
+BestFirstSearch::~BestFirstSearch() = default;
+
+BestFirstSearch::Node& BestFirstSearch::node(std::uint32_t index) {
+    return m_nodeChunks[index >> kChunkBits][index & (kChunkNodes - 1)];
+}
+
+const std::uint16_t* BestFirstSearch::boxesOf(std::uint32_t index) const {
+    return &m_boxChunks[index >> kChunkBits][static_cast<std::size_t>(index & (kChunkNodes - 1)) *
+                                             static_cast<std::size_t>(m_boxCount)];
+}
+
+std::size_t BestFirstSearch::memoryUsed() const {
+    const std::size_t perNode =
+        sizeof(Node) + sizeof(std::uint16_t) * static_cast<std::size_t>(m_boxCount);
+    return m_nodeChunks.size() * kChunkNodes * perNode + m_table.size() * sizeof(std::uint32_t) +
+           m_open.capacity() * sizeof(std::uint64_t);
+}
+
+bool BestFirstSearch::findState(std::uint64_t hash, std::uint16_t man,
+                                const std::uint16_t* boxes) const {
+    const std::size_t bytes = sizeof(std::uint16_t) * static_cast<std::size_t>(m_boxCount);
+    for (std::size_t slot = mix(hash) & m_tableMask;; slot = (slot + 1) & m_tableMask) {
+        const std::uint32_t entry = m_table[slot];
+        if (entry == 0)
+            return false;
+        const std::uint32_t index = entry - 1;
+        const Node& other = m_nodeChunks[index >> kChunkBits][index & (kChunkNodes - 1)];
+        if ((other.boxHash ^ m_board.manKey(other.man)) == hash && other.man == man &&
+            std::memcmp(boxesOf(index), boxes, bytes) == 0)
+            return true;
+    }
+}
+
+void BestFirstSearch::insertIndex(std::uint32_t index) {
+    const Node& n = node(index);
+    const std::uint64_t hash = n.boxHash ^ m_board.manKey(n.man);
+    std::size_t slot = mix(hash) & m_tableMask;
+    while (m_table[slot] != 0)
+        slot = (slot + 1) & m_tableMask;
+    m_table[slot] = index + 1;
+}
+
+bool BestFirstSearch::growTable() {
+    const std::size_t bigger = m_table.size() * 2;
+    if (memoryUsed() + bigger * sizeof(std::uint32_t) > m_settings.memoryBytes)
+        return false;
+    m_table.assign(bigger, 0);
+    m_tableMask = bigger - 1;
+    for (std::uint32_t i = 0; i < m_nodeCount; ++i)
+        insertIndex(i);
+    return true;
+}
+
+// Stores a new node with its boxes and queues it. False when the memory bound is reached.
+bool BestFirstSearch::addNode(const Node& fresh, const std::uint16_t* boxes, std::int64_t bound,
+                              std::uint32_t& index) {
+    if (m_nodeCount >= kMaxNodes)
+        return false;
+    if ((m_nodeCount + 1) * 2 > m_table.size() && !growTable())
+        return false;
+    if ((m_nodeCount & (kChunkNodes - 1)) == 0) {
+        const std::size_t perNode =
+            sizeof(Node) + sizeof(std::uint16_t) * static_cast<std::size_t>(m_boxCount);
+        if (memoryUsed() + kChunkNodes * perNode + m_open.size() * sizeof(std::uint64_t) >
+            m_settings.memoryBytes)
+            return false;
+        m_nodeChunks.push_back(std::make_unique<Node[]>(kChunkNodes));
+        m_boxChunks.push_back(
+            std::make_unique<std::uint16_t[]>(kChunkNodes * static_cast<std::size_t>(m_boxCount)));
+    }
+    index = m_nodeCount++;
+    node(index) = fresh;
+    std::copy(boxes, boxes + m_boxCount, const_cast<std::uint16_t*>(boxesOf(index)));
+    insertIndex(index);
+    const std::int64_t priority =
+        m_settings.gFactor * static_cast<std::int64_t>(fresh.pushes) + m_settings.hFactor * bound;
+    m_open.push_back((static_cast<std::uint64_t>(priority) << 32) | (~index & 0xFFFFFFFFu));
+    std::push_heap(m_open.begin(), m_open.end(), std::greater<>());
+    if (++m_unreported == 256) {
+        m_shared.states.fetch_add(m_unreported, std::memory_order_relaxed);
+        m_unreported = 0;
+    }
+    return true;
+}
+
+// Marks the man's area from `start` with `stamp`; returns its lowest cell.
+int BestFirstSearch::markReach(int start, std::vector<std::uint32_t>& stamps, std::uint32_t stamp) {
+    int head = 0;
+    int tail = 0;
+    int lowest = start;
+    stamps[static_cast<std::size_t>(start)] = stamp;
+    m_queue[static_cast<std::size_t>(tail++)] = start;
+    while (head < tail) {
+        const int cell = m_queue[static_cast<std::size_t>(head++)];
+        lowest = std::min(lowest, cell);
+        for (int d = 0; d < 4; ++d) {
+            const int next = cell + m_board.offset(d);
+            const std::size_t n = static_cast<std::size_t>(next);
+            if (stamps[n] == stamp || m_board.isWall(next) || m_occupied[n] != 0)
+                continue;
+            stamps[n] = stamp;
+            m_queue[static_cast<std::size_t>(tail++)] = next;
+        }
+    }
+    return lowest;
+}
+
+void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& finished) {
+    const Node parent = node(index);
+    std::copy(boxesOf(index), boxesOf(index) + m_boxCount, m_current.begin());
+    for (const std::uint16_t box : m_current)
+        m_occupied[box] = 1;
+    ++m_reachStamp;
+    markReach(parent.man, m_reach, m_reachStamp);
+    m_bound.solve(m_current.data());
+    m_shared.depth.store(parent.pushes, std::memory_order_relaxed);
+
+    for (int i = 0; i < m_boxCount && !finished; ++i) {
+        const int box = m_current[static_cast<std::size_t>(i)];
+        for (int d = 0; d < 4 && !finished; ++d) {
+            const int behind = box - m_board.offset(d);
+            int to = box + m_board.offset(d);
+            if (m_reach[static_cast<std::size_t>(behind)] != m_reachStamp || m_board.isWall(to) ||
+                m_occupied[static_cast<std::size_t>(to)] != 0 || m_board.isDead(to))
+                continue;
+            // Push, then keep pushing through a one-way tunnel.
+            int man = box;
+            int count = 1;
+            m_occupied[static_cast<std::size_t>(box)] = 0;
+            while (!m_board.isTarget(to) && m_board.inTunnel(to, d) && count < 250) {
+                const int next = to + m_board.offset(d);
+                if (m_board.isWall(next) || m_occupied[static_cast<std::size_t>(next)] != 0 ||
+                    m_board.isDead(next))
+                    break;
+                man = to;
+                to = next;
+                ++count;
+            }
+            m_occupied[static_cast<std::size_t>(to)] = 1;
+            const auto restore = [&] {
+                m_occupied[static_cast<std::size_t>(to)] = 0;
+                m_occupied[static_cast<std::size_t>(box)] = 1;
+            };
+            if (parent.pushes + count > kMaxPushes || isFreezeDeadlock(m_board, m_occupied, to)) {
+                restore();
+                continue;
+            }
+            const std::int64_t bound = m_bound.solveMoved(i, to);
+            if (bound >= AssignmentBound::kInfeasible) {
+                restore();
+                continue;
+            }
+            const std::int64_t priorityBound = bound + kPackPenalty * packingPenalty();
+            // The child's boxes, kept sorted.
+            std::copy(m_current.begin(), m_current.end(), m_child.begin());
+            m_child[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(to);
+            std::sort(m_child.begin(), m_child.end());
+            ++m_childStamp;
+            const int lowest = markReach(man, m_childReach, m_childStamp);
+            restore();
+            Node child{};
+            child.boxHash = parent.boxHash ^ m_board.boxKey(box) ^ m_board.boxKey(to);
+            child.parent = index;
+            child.man = static_cast<std::uint16_t>(lowest);
+            child.pushes = static_cast<std::uint16_t>(parent.pushes + count);
+            child.from = static_cast<std::uint16_t>(box);
+            child.direction = static_cast<std::uint8_t>(d);
+            child.count = static_cast<std::uint8_t>(count);
+            if (findState(child.boxHash ^ m_board.manKey(lowest), child.man, m_child.data()))
+                continue;
+            std::uint32_t childIndex = 0;
+            if (!addNode(child, m_child.data(), priorityBound, childIndex)) {
+                m_outOfMemory = true;
+                continue;
+            }
+            if (bound == 0 && m_board.isSolved(m_child.data(), m_boxCount)) {
+                outcome.end = SearchEnd::Solved;
+                outcome.pushes = pushesTo(childIndex);
+                finished = true;
+            }
+        }
+    }
+    for (const std::uint16_t box : m_current)
+        m_occupied[box] = 0;
+}
+
+// Boxes standing on targets of a lower packing layer than the highest empty target: they were
+// packed too early and may close the way to the deeper targets. Reads the occupied map.
+int BestFirstSearch::packingPenalty() const {
+    int deepestEmpty = 0;
+    for (const std::uint16_t target : m_board.targets())
+        if (m_occupied[target] == 0)
+            deepestEmpty = std::max(deepestEmpty, m_board.packLayer(target));
+    int early = 0;
+    for (const std::uint16_t target : m_board.targets())
+        if (m_occupied[target] != 0 && m_board.packLayer(target) < deepestEmpty)
+            ++early;
+    return early;
+}
+
+std::vector<SolverPush> BestFirstSearch::pushesTo(std::uint32_t index) {
+    std::vector<SolverPush> pushes;
+    while (node(index).parent != index) {
+        const Node& n = node(index);
+        for (int k = n.count - 1; k >= 0; --k)
+            pushes.push_back({n.from + k * m_board.offset(n.direction), n.direction});
+        index = n.parent;
+    }
+    std::reverse(pushes.begin(), pushes.end());
+    return pushes;
+}
+
+SearchOutcome BestFirstSearch::run() {
+    SearchOutcome outcome;
+    std::vector<std::uint16_t> boxes = m_board.startBoxes();
+    std::sort(boxes.begin(), boxes.end());
+    if (m_board.isSolved(boxes.data(), m_boxCount)) {
+        outcome.end = SearchEnd::Solved;
+        return outcome;
+    }
+    const std::int64_t bound = m_bound.solve(boxes.data());
+    if (bound >= AssignmentBound::kInfeasible) {
+        outcome.end = SearchEnd::Exhausted;
+        return outcome;
+    }
+    for (const std::uint16_t box : boxes)
+        m_occupied[box] = 1;
+    ++m_childStamp;
+    const int lowest = markReach(m_board.startMan(), m_childReach, m_childStamp);
+    for (const std::uint16_t box : boxes)
+        m_occupied[box] = 0;
+    Node root{};
+    for (const std::uint16_t box : boxes)
+        root.boxHash ^= m_board.boxKey(box);
+    root.man = static_cast<std::uint16_t>(lowest);
+    std::uint32_t rootIndex = 0;
+    if (!addNode(root, boxes.data(), bound, rootIndex)) {
+        outcome.end = SearchEnd::Memory;
+        return outcome;
+    }
+
+    bool finished = false;
+    while (!finished) {
+        if (m_shared.stop.load(std::memory_order_relaxed) ||
+            (m_shared.cancel != nullptr && m_shared.cancel->load(std::memory_order_relaxed))) {
+            outcome.end = SearchEnd::Stopped;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= m_shared.deadline) {
+            outcome.end = SearchEnd::Timeout;
+            break;
+        }
+        if (m_open.empty()) {
+            outcome.end = m_outOfMemory ? SearchEnd::Memory : SearchEnd::Exhausted;
+            break;
+        }
+        if (m_outOfMemory) {
+            outcome.end = SearchEnd::Memory;
+            break;
+        }
+        std::pop_heap(m_open.begin(), m_open.end(), std::greater<>());
+        const std::uint32_t index = ~static_cast<std::uint32_t>(m_open.back() & 0xFFFFFFFFu);
+        m_open.pop_back();
+        expand(index, outcome, finished);
+    }
+    m_shared.states.fetch_add(m_unreported, std::memory_order_relaxed);
+    m_unreported = 0;
+    return outcome;
+}
+
+} // namespace tek

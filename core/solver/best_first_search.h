@@ -1,0 +1,105 @@
+// One best-first search over push states, bounded in time and memory.
+//
+// A state is the set of box cells and the man's area, named by its top-left (lowest) cell. Each
+// expansion tries every push the man can reach; a push into a one-way tunnel continues through it
+// (a tunnel macro). Children that freeze a box off a target, put a box on a dead cell, or leave a
+// box or target unmatched are dropped; the rest are ordered by
+//     priority = gFactor * pushes so far + hFactor * matching bound,
+// so (0, 1) is a greedy search and (1, 1) is A*. Every state stored stays in a transposition
+// table (Zobrist hash, exact comparison), so a search that runs out of states has visited every
+// position reachable without a deadlock and proves the level unsolvable.
+#pragma once
+
+#include "core/solver/assignment_bound.h"
+#include "core/solver/solver_board.h"
+#include "core/solver/solver_types.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tek {
+
+// What the searches of one solve share: the stop signals, the clock and the counters shown.
+struct SearchShared {
+    std::atomic<bool> stop{false};             // set when another search has finished
+    const std::atomic<bool>* cancel = nullptr; // the caller's Cancel (may be null)
+    std::chrono::steady_clock::time_point deadline;
+    std::atomic<std::uint64_t> states{0};
+    std::atomic<int> depth{0};
+};
+
+struct SearchSettings {
+    int gFactor = 0;
+    int hFactor = 1;
+    std::size_t memoryBytes = std::size_t{512} << 20;
+};
+
+enum class SearchEnd { Solved, Exhausted, Timeout, Memory, Stopped };
+
+struct SearchOutcome {
+    SearchEnd end = SearchEnd::Stopped;
+    std::vector<SolverPush> pushes;
+};
+
+class BestFirstSearch {
+public:
+    BestFirstSearch(const SolverBoard& board, SearchSettings settings, SearchShared& shared);
+    ~BestFirstSearch();
+    BestFirstSearch(const BestFirstSearch&) = delete;
+    BestFirstSearch& operator=(const BestFirstSearch&) = delete;
+
+    SearchOutcome run();
+
+private:
+    struct Node {
+        std::uint64_t boxHash;
+        std::uint32_t parent; // index of the parent node; the root is its own parent
+        std::uint16_t man;    // lowest cell of the man's area
+        std::uint16_t pushes; // pushes from the root
+        std::uint16_t from;   // box cell before the push that made this node
+        std::uint8_t direction;
+        std::uint8_t count; // pushes in a row of that box (more than 1 after a tunnel)
+    };
+
+    Node& node(std::uint32_t index);
+    const std::uint16_t* boxesOf(std::uint32_t index) const;
+    bool addNode(const Node& node, const std::uint16_t* boxes, std::int64_t bound,
+                 std::uint32_t& index);
+    bool findState(std::uint64_t hash, std::uint16_t man, const std::uint16_t* boxes) const;
+    void insertIndex(std::uint32_t index);
+    bool growTable();
+    std::size_t memoryUsed() const;
+    int markReach(int start, std::vector<std::uint32_t>& stamps, std::uint32_t stamp);
+    void expand(std::uint32_t index, SearchOutcome& outcome, bool& finished);
+    std::vector<SolverPush> pushesTo(std::uint32_t index);
+    int packingPenalty() const;
+
+    const SolverBoard& m_board;
+    SearchSettings m_settings;
+    SearchShared& m_shared;
+    AssignmentBound m_bound;
+    int m_boxCount;
+
+    // Nodes and their box lists in chunks, so that growing never copies them.
+    std::vector<std::unique_ptr<Node[]>> m_nodeChunks;
+    std::vector<std::unique_ptr<std::uint16_t[]>> m_boxChunks;
+    std::uint32_t m_nodeCount = 0;
+
+    std::vector<std::uint32_t> m_table; // open addressing; slot = node index + 1, 0 = empty
+    std::size_t m_tableMask = 0;
+    std::vector<std::uint64_t> m_open; // heap of priority << 32 | ~node index
+    bool m_outOfMemory = false;
+    std::uint64_t m_unreported = 0;
+
+    // Scratch of one expansion.
+    std::vector<std::uint8_t> m_occupied;
+    std::vector<std::uint32_t> m_reach, m_childReach;
+    std::uint32_t m_reachStamp = 0, m_childStamp = 0;
+    std::vector<int> m_queue;
+    std::vector<std::uint16_t> m_current, m_child;
+};
+
+} // namespace tek

@@ -1,0 +1,209 @@
+// The solve driver: board analysis, the search threads, progress, and turning pushes into moves.
+#include "core/solver/solver.h"
+
+#include "core/level/level.h"
+#include "core/moves/step_rule.h"
+#include "core/solver/best_first_search.h"
+#include "core/solver/solver_board.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace tek {
+
+const char* solverStatusName(SolverStatus status) {
+    switch (status) {
+    case SolverStatus::Solved:
+        return "solved";
+    case SolverStatus::Unsolvable:
+        return "unsolved";
+    case SolverStatus::Timeout:
+        return "timeout";
+    case SolverStatus::Memory:
+        return "memory";
+    case SolverStatus::Cancelled:
+        return "cancelled";
+    case SolverStatus::Invalid:
+        return "invalid";
+    }
+    return "invalid";
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The searches that run side by side: a greedy one, which finds solutions fast, and a weighted
+// one that keeps the pushes so far in view, which gets out of the traps the greedy one falls in.
+constexpr SearchSettings kSearchKinds[] = {{0, 1, 0}, {1, 2, 0}};
+
+// Shortest walk of the man from `from` to `to` over free cells, as walk letters; false when none.
+bool walkBetween(const std::vector<std::uint8_t>& cells, int width, int from, int to,
+                 std::string& letters) {
+    if (from == to)
+        return true;
+    const std::size_t size = cells.size();
+    std::vector<int> previous(size, -1);
+    std::vector<int> queue;
+    queue.reserve(size);
+    queue.push_back(from);
+    previous[static_cast<std::size_t>(from)] = from;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const int cell = queue[head];
+        for (int d = 0; d < 4; ++d) {
+            const int next = cell + directionOffset(d, width);
+            if (next < 0 || static_cast<std::size_t>(next) >= size)
+                continue;
+            const std::size_t n = static_cast<std::size_t>(next);
+            if (previous[n] != -1 || (cells[n] & (kWallBit | kBoxBit)) != 0)
+                continue;
+            previous[n] = cell;
+            if (next == to) {
+                std::string reversed;
+                for (int at = to; at != from; at = previous[static_cast<std::size_t>(at)]) {
+                    const int step = at - previous[static_cast<std::size_t>(at)];
+                    for (int k = 0; k < 4; ++k)
+                        if (directionOffset(k, width) == step)
+                            reversed.push_back(kWalkLetters[k]);
+                }
+                letters.append(reversed.rbegin(), reversed.rend());
+                return true;
+            }
+            queue.push_back(next);
+        }
+    }
+    return false;
+}
+
+// Plays `moves` from the input position with the step rule; true when each step is legal and the
+// position ends solved.
+bool playsToSolved(const SolverInput& input, const std::string& moves) {
+    std::vector<std::uint8_t> cells = input.cells;
+    int man = input.manCell;
+    cells[static_cast<std::size_t>(man)] &= static_cast<std::uint8_t>(~kManBit);
+    int remaining = countRemaining(cells);
+    for (const char letter : moves) {
+        const int direction = directionOfLetter(letter);
+        if (direction < 0 ||
+            applyStep(cells, input.width, man, direction, remaining) == StepKind::Illegal)
+            return false;
+    }
+    return remaining == 0;
+}
+
+} // namespace
+
+std::string movesForPushes(const SolverInput& input, const std::vector<SolverPush>& pushes,
+                           bool& ok) {
+    std::vector<std::uint8_t> cells = input.cells;
+    int man = input.manCell;
+    if (man >= 0 && static_cast<std::size_t>(man) < cells.size())
+        cells[static_cast<std::size_t>(man)] &= static_cast<std::uint8_t>(~kManBit);
+    int remaining = 0;
+    std::string moves;
+    ok = false;
+    for (const SolverPush& push : pushes) {
+        const int behind = push.boxCell - directionOffset(push.direction, input.width);
+        if (behind < 0 || static_cast<std::size_t>(behind) >= cells.size() ||
+            !walkBetween(cells, input.width, man, behind, moves))
+            return {};
+        man = behind;
+        if (applyStep(cells, input.width, man, push.direction, remaining) != StepKind::Push)
+            return {};
+        moves.push_back(kPushLetters[push.direction]);
+    }
+    ok = true;
+    return moves;
+}
+
+SolverResult solvePosition(const SolverInput& input, const SolverOptions& options,
+                           SolverControl& control) {
+    const Clock::time_point start = Clock::now();
+    SolverResult result;
+    SolverBoard board;
+    if (!board.build(input)) {
+        result.status = SolverStatus::Invalid;
+        return result;
+    }
+    SearchShared shared;
+    shared.cancel = &control.cancel;
+    shared.deadline = start + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(std::max(0.0, options.seconds)));
+    const int threads = std::clamp(options.threads, 1, 2);
+    const std::size_t memory =
+        static_cast<std::size_t>(std::max<std::int64_t>(options.memoryMiB, 1)) << 20;
+
+    std::mutex mutex;
+    std::condition_variable finishedSignal;
+    int running = threads;
+    std::vector<SearchOutcome> outcomes(static_cast<std::size_t>(threads));
+    int winner = -1;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            SearchSettings settings = kSearchKinds[t];
+            settings.memoryBytes = memory / static_cast<std::size_t>(threads);
+            BestFirstSearch search(board, settings, shared);
+            SearchOutcome outcome = search.run();
+            const std::lock_guard lock(mutex);
+            outcomes[static_cast<std::size_t>(t)] = std::move(outcome);
+            const SearchEnd end = outcomes[static_cast<std::size_t>(t)].end;
+            if (winner < 0 && (end == SearchEnd::Solved || end == SearchEnd::Exhausted)) {
+                winner = t;
+                shared.stop.store(true);
+            }
+            --running;
+            finishedSignal.notify_all();
+        });
+    }
+    const auto elapsed = [&] {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    {
+        // Progress every 100 ms while the searches run, none once Cancel is set.
+        std::unique_lock lock(mutex);
+        Clock::time_point nextReport = Clock::now() + std::chrono::milliseconds(100);
+        while (running > 0) {
+            finishedSignal.wait_until(lock, nextReport);
+            if (running == 0 || Clock::now() < nextReport)
+                continue;
+            nextReport += std::chrono::milliseconds(100);
+            if (control.onProgress && !control.cancel.load()) {
+                SolverProgress progress;
+                progress.states = shared.states.load();
+                progress.depth = shared.depth.load();
+                progress.seconds = elapsed();
+                lock.unlock();
+                control.onProgress(progress);
+                lock.lock();
+            }
+        }
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+
+    result.states = shared.states.load();
+    if (winner >= 0 && outcomes[static_cast<std::size_t>(winner)].end == SearchEnd::Solved) {
+        bool ok = false;
+        result.pushes = outcomes[static_cast<std::size_t>(winner)].pushes;
+        result.moves = movesForPushes(input, result.pushes, ok);
+        result.status =
+            ok && playsToSolved(input, result.moves) ? SolverStatus::Solved : SolverStatus::Invalid;
+    } else if (winner >= 0) {
+        result.status = SolverStatus::Unsolvable;
+    } else if (control.cancel.load()) {
+        result.status = SolverStatus::Cancelled;
+    } else if (std::all_of(outcomes.begin(), outcomes.end(),
+                           [](const SearchOutcome& o) { return o.end == SearchEnd::Memory; })) {
+        result.status = SolverStatus::Memory;
+    } else {
+        result.status = SolverStatus::Timeout;
+    }
+    result.seconds = elapsed();
+    return result;
+}
+
+} // namespace tek
