@@ -50,12 +50,12 @@ constexpr bool isLanguageCommand(int command) {
 }
 
 // The texts of the level browser's and the help window's items.
-inline constexpr std::string_view kLevelBrowserItemText = "Level &browser...\tCtrl+B";
+inline constexpr std::string_view kLevelBrowserItemText = "Level bro&wser...\tCtrl+B";
 inline constexpr std::string_view kHelpItemText = "&Help\tF1";
 inline constexpr int kCommandSolve = 0x7000; // far above the languages
 
 // The Solve item's text (the solver's own group, before the languages).
-inline constexpr std::string_view kSolveItemText = "&Solve\tCtrl+J";
+inline constexpr std::string_view kSolveItemText = "Solve: &find a solution\tCtrl+J";
 
 // The About item's text when the menu is built, unless a language supplies one.
 inline constexpr std::string_view kAboutItemText = "A&bout Tekamora...";
