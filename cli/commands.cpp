@@ -15,8 +15,8 @@ Command walkCommand();
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
-        levelsCommand(), hashCommand(), pushCommand(),    walkCommand(),
-        verifyCommand(), dbCommand(),   convertCommand(), deadlockCommand(), solveCommand(),
+        levelsCommand(), hashCommand(),    pushCommand(),     walkCommand(),  verifyCommand(),
+        dbCommand(),     convertCommand(), deadlockCommand(), solveCommand(),
     };
     return table;
 }

@@ -445,7 +445,7 @@ private:
     // A damaged, read-only or missing player file, and solved games it could not take.
     DamageQuestionBox m_damageQuestion{this};
     PlayerFileCare m_playerFileCare{*this, m_damageQuestion, runSalvageWithProgress};
-    GameKeeper m_gameKeeper{*this};           // the games of the levels left unsolved
+    GameKeeper m_gameKeeper{*this}; // the games of the levels left unsolved
     // Last member: destroyed first, it stops a running solve before anything it uses goes.
     std::unique_ptr<SolverCommands> m_solverCommands;
 };

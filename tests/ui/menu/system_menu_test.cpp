@@ -104,15 +104,16 @@ void SystemMenuTest::itemsComeInTheirOrderWithTheirTexts() {
     TextRegistry registry;
     SystemMenu bare(host, store, settings, registry);
     bare.build("");
-    QCOMPARE(bare.commands(), (std::vector<int>{0, 80, 0, 48, 96, 240, 176, 0, 128, 112, 192, 144,
-                                                160, 208, 0, 32, 0x6000, 0x6010, 0, 0x7000}));
+    QCOMPARE(bare.commands(),
+             (std::vector<int>{0,   80,  0,   48,  96, 240, 176,    0,      128, 112,
+                               192, 144, 160, 208, 0,  32,  0x6000, 0x6010, 0,   0x7000}));
 
     registry.setLanguages(twoLanguages());
     SystemMenu menu(host, store, settings, registry);
     menu.build();
     QCOMPARE(menu.commands(),
-             (std::vector<int>{0,   80,  0, 48, 96,     240,    176, 0, 128,    112, 192, 144,
-                               160, 208, 0, 32, 0x6000, 0x6010, 0,   0x7000, 0, 256, 272, 0, 16}));
+             (std::vector<int>{0,   80, 0,  48,     96,     240, 176,    0, 128, 112, 192, 144, 160,
+                               208, 0,  32, 0x6000, 0x6010, 0,   0x7000, 0, 256, 272, 0,   16}));
     const std::pair<int, std::string> texts[] = {
         {80, "&Uninstall"},
         {48, "&Options"},

@@ -66,9 +66,10 @@ private slots:
     void theMenuHasItsItemsAndSwitchesLanguages() {
         World world;
         std::unique_ptr<MainWindow> window = world.window();
-        QCOMPARE(window->systemMenu()->commands(),
-                 (std::vector<int>{0,   80,  0, 48, 96,     240,    176, 0, 128,    112, 192, 144,
-                                   160, 208, 0, 32, 0x6000, 0x6010, 0,   0x7000, 0, 256, 272, 0, 16}));
+        QCOMPARE(
+            window->systemMenu()->commands(),
+            (std::vector<int>{0,   80, 0,  48,     96,     240, 176,    0, 128, 112, 192, 144, 160,
+                              208, 0,  32, 0x6000, 0x6010, 0,   0x7000, 0, 256, 272, 0,   16}));
         // Two languages and none in the profile: English, whose texts are the ones shown, is
         // current and carries the radio mark.
         QCOMPARE(textRegistry().currentIndex(), 0);
