@@ -2,6 +2,7 @@
 #include "ui/dialogs/progress_prompter.h"
 
 #include "ui/dialogs/progress_window.h"
+#include "ui/platform/qt_prompter.h"
 #include "ui/platform/qt_text.h"
 
 #include <QApplication>
@@ -16,31 +17,6 @@ namespace tek {
 namespace {
 
 constexpr int kGap = 8;
-
-QMessageBox::StandardButtons standardButtons(Prompter::Buttons buttons) {
-    switch (buttons) {
-    case Prompter::Buttons::Ok:
-        return QMessageBox::Ok;
-    case Prompter::Buttons::YesNo:
-        return QMessageBox::Yes | QMessageBox::No;
-    case Prompter::Buttons::YesNoCancel:
-        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case Prompter::Buttons::OkCancel:
-        return QMessageBox::Ok | QMessageBox::Cancel;
-    }
-    return QMessageBox::Ok;
-}
-
-Prompter::Answer closedAnswer(Prompter::Buttons buttons) {
-    switch (buttons) {
-    case Prompter::Buttons::YesNo:
-        return Prompter::Answer::No;
-    case Prompter::Buttons::Ok:
-        return Prompter::Answer::Yes;
-    default:
-        return Prompter::Answer::Cancel;
-    }
-}
 
 } // namespace
 
@@ -82,7 +58,7 @@ Prompter::Answer ProgressPrompter::askWithIcon(std::string_view text, Buttons bu
                               : QApplication::applicationName();
     // A child of the progress window: the window system keeps it above that stay-on-top window.
     QMessageBox box(static_cast<QMessageBox::Icon>(icon), title, toQString(text),
-                    standardButtons(buttons), m_window.data());
+                    messageBoxButtons(buttons), m_window.data());
     box.setWindowModality(Qt::NonModal);
     box.adjustSize();
     const QScreen* screen = m_window->screen();
@@ -107,17 +83,8 @@ Prompter::Answer ProgressPrompter::askWithIcon(std::string_view text, Buttons bu
         return Answer::Cancel;
     }
     QAbstractButton* clicked = box.clickedButton();
-    switch (clicked != nullptr ? box.standardButton(clicked) : QMessageBox::NoButton) {
-    case QMessageBox::Yes:
-    case QMessageBox::Ok:
-        return Answer::Yes;
-    case QMessageBox::No:
-        return Answer::No;
-    case QMessageBox::Cancel:
-        return Answer::Cancel;
-    default:
-        return closedAnswer(buttons);
-    }
+    return messageBoxAnswer(
+        clicked != nullptr ? box.standardButton(clicked) : QMessageBox::NoButton, buttons);
 }
 
 } // namespace tek

@@ -11,7 +11,14 @@ namespace tek {
 
 namespace {
 
-QMessageBox::StandardButtons standardButtons(Prompter::Buttons buttons) {
+QString boxTitle() {
+    const QString name = QApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Tekamora") : name;
+}
+
+} // namespace
+
+QMessageBox::StandardButtons messageBoxButtons(Prompter::Buttons buttons) {
     switch (buttons) {
     case Prompter::Buttons::Ok:
         return QMessageBox::Ok;
@@ -25,7 +32,7 @@ QMessageBox::StandardButtons standardButtons(Prompter::Buttons buttons) {
     return QMessageBox::Ok;
 }
 
-Prompter::Answer answerOf(int button, Prompter::Buttons buttons) {
+Prompter::Answer messageBoxAnswer(int button, Prompter::Buttons buttons) {
     switch (button) {
     case QMessageBox::Yes:
     case QMessageBox::Ok:
@@ -48,13 +55,6 @@ Prompter::Answer answerOf(int button, Prompter::Buttons buttons) {
     }
 }
 
-QString boxTitle() {
-    const QString name = QApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("Tekamora") : name;
-}
-
-} // namespace
-
 void QtPrompter::message(std::string_view text) {
     QMessageBox::warning(m_parent, boxTitle(), toQString(text));
 }
@@ -65,14 +65,14 @@ void QtPrompter::detailedMessage(std::string_view summary, std::string_view deta
 
 Prompter::Answer QtPrompter::ask(std::string_view text, Buttons buttons) {
     const int button =
-        QMessageBox::question(m_parent, boxTitle(), toQString(text), standardButtons(buttons));
-    return answerOf(button, buttons);
+        QMessageBox::question(m_parent, boxTitle(), toQString(text), messageBoxButtons(buttons));
+    return messageBoxAnswer(button, buttons);
 }
 
 Prompter::Answer QtPrompter::askWarning(std::string_view text, Buttons buttons) {
     const int button =
-        QMessageBox::warning(m_parent, boxTitle(), toQString(text), standardButtons(buttons));
-    return answerOf(button, buttons);
+        QMessageBox::warning(m_parent, boxTitle(), toQString(text), messageBoxButtons(buttons));
+    return messageBoxAnswer(button, buttons);
 }
 
 } // namespace tek

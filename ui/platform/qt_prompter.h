@@ -3,10 +3,17 @@
 
 #include "core/prompter.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 namespace tek {
+
+// The message box buttons of a prompter's button set.
+QMessageBox::StandardButtons messageBoxButtons(Prompter::Buttons buttons);
+// The answer of a message box's button (NoButton: the box was closed without one, which counts
+// as Cancel where there is a Cancel button, otherwise as No for Yes/No and Yes for OK alone).
+Prompter::Answer messageBoxAnswer(int button, Prompter::Buttons buttons);
 
 class QtPrompter : public Prompter {
 public:
