@@ -8,7 +8,8 @@
 // deadlock detector proves dead (closed diagonals, corrals whose boxes cannot get out, within a
 // small budget) are dropped; the rest are ordered by
 //     priority = gFactor * pushes so far + hFactor * matching bound,
-// so (0, 1) is a greedy search and (1, 1) is A*. Every state stored stays in a transposition
+// so (0, 1) is a greedy search and (1, 1) is A*; equal priorities go to the child with fewer boxes
+// off target, then to the newest. Every state stored stays in a transposition
 // table (Zobrist hash, exact comparison), so a search that runs out of states has visited every
 // position reachable without a deadlock and proves the level unsolvable.
 #pragma once
