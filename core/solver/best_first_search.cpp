@@ -17,6 +17,9 @@ constexpr std::uint16_t kMaxPushes = 0xFFF0;
 // Weight of a box packed too early against one push of the matching bound; it orders the search
 // only, the bound that proves deadlocks stays exact.
 constexpr std::int64_t kPackPenalty = 2;
+// Work units the deadlock detector may spend on one child; a child it cannot judge within them
+// stays in the search.
+constexpr int kDeadlockBudget = 4000;
 
 std::uint64_t mix(std::uint64_t hash) {
     return hash ^ (hash >> 29);
@@ -26,7 +29,7 @@ std::uint64_t mix(std::uint64_t hash) {
 
 BestFirstSearch::BestFirstSearch(const SolverBoard& board, SearchSettings settings,
                                  SearchShared& shared)
-    : m_board(board), m_settings(settings), m_shared(shared), m_bound(board),
+    : m_board(board), m_settings(settings), m_shared(shared), m_bound(board), m_corral(board),
       m_boxCount(board.boxCount()) {
     const std::size_t size = static_cast<std::size_t>(board.size());
     m_occupied.assign(size, 0);
@@ -37,6 +40,12 @@ BestFirstSearch::BestFirstSearch(const SolverBoard& board, SearchSettings settin
     m_child.assign(static_cast<std::size_t>(m_boxCount), 0);
     m_table.assign(std::size_t{1} << 16, 0);
     m_tableMask = m_table.size() - 1;
+    m_childCells.assign(static_cast<std::size_t>(m_boxCount), 0);
+    std::vector<Cell> walls(size, 0);
+    for (int cell = 0; cell < board.size(); ++cell)
+        walls[static_cast<std::size_t>(cell)] = static_cast<Cell>(
+            (board.isWall(cell) ? kWallBit : 0) | (board.isTarget(cell) ? kTargetBit : 0));
+    m_deadlock.prepare(walls, board.width(), board.size() / board.width());
 }
 
 BestFirstSearch::~BestFirstSearch() = default;
@@ -115,7 +124,12 @@ bool BestFirstSearch::addNode(const Node& fresh, const std::uint16_t* boxes, std
     insertIndex(index);
     const std::int64_t priority =
         m_settings.gFactor * static_cast<std::int64_t>(fresh.pushes) + m_settings.hFactor * bound;
-    m_open.push_back((static_cast<std::uint64_t>(priority) << 32) | (~index & 0xFFFFFFFFu));
+    // Equal priorities: fewer boxes off target first, then the newest node (deepest).
+    std::uint64_t offTarget = 0;
+    for (int k = 0; k < m_boxCount; ++k)
+        offTarget += m_board.isTarget(boxes[k]) ? 0 : 1;
+    m_open.push_back((static_cast<std::uint64_t>(priority) << 40) |
+                     (std::min<std::uint64_t>(offTarget, 255) << 32) | (~index & 0xFFFFFFFFu));
     std::push_heap(m_open.begin(), m_open.end(), std::greater<>());
     if (++m_unreported == 256) {
         m_shared.states.fetch_add(m_unreported, std::memory_order_relaxed);
@@ -154,10 +168,13 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
     ++m_reachStamp;
     markReach(parent.man, m_reach, m_reachStamp);
     m_bound.solve(m_current.data());
+    const bool corral = m_corral.find(m_occupied, m_reach, m_reachStamp);
     m_shared.depth.store(parent.pushes, std::memory_order_relaxed);
 
     for (int i = 0; i < m_boxCount && !finished; ++i) {
         const int box = m_current[static_cast<std::size_t>(i)];
+        if (corral && !m_corral.isFence(box))
+            continue;
         for (int d = 0; d < 4 && !finished; ++d) {
             const int behind = box - m_board.offset(d);
             int to = box + m_board.offset(d);
@@ -209,6 +226,12 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
             child.count = static_cast<std::uint8_t>(count);
             if (findState(child.boxHash ^ m_board.manKey(lowest), child.man, m_child.data()))
                 continue;
+            if (m_deadlock.prepared()) {
+                std::copy(m_child.begin(), m_child.end(), m_childCells.begin());
+                if (m_deadlock.checkBoxes(m_childCells, man, to, kDeadlockBudget) !=
+                    DeadlockKind::None)
+                    continue;
+            }
             std::uint32_t childIndex = 0;
             if (!addNode(child, m_child.data(), priorityBound, childIndex)) {
                 m_outOfMemory = true;

@@ -2,15 +2,21 @@
 //
 // A state is the set of box cells and the man's area, named by its top-left (lowest) cell. Each
 // expansion tries every push the man can reach; a push into a one-way tunnel continues through it
-// (a tunnel macro). Children that freeze a box off a target, put a box on a dead cell, or leave a
-// box or target unmatched are dropped; the rest are ordered by
+// (a tunnel macro); when the man is fenced out of an area that still holds work and whose fence
+// boxes he can only push into it (a PI-corral), only those fence boxes are pushed. Children that
+// freeze a box off a target, put a box on a dead cell, leave a box or target unmatched, or that the
+// deadlock detector proves dead (closed diagonals, corrals whose boxes cannot get out, within a
+// small budget) are dropped; the rest are ordered by
 //     priority = gFactor * pushes so far + hFactor * matching bound,
-// so (0, 1) is a greedy search and (1, 1) is A*. Every state stored stays in a transposition
+// so (0, 1) is a greedy search and (1, 1) is A*; equal priorities go to the child with fewer boxes
+// off target, then to the newest. Every state stored stays in a transposition
 // table (Zobrist hash, exact comparison), so a search that runs out of states has visited every
 // position reachable without a deadlock and proves the level unsolvable.
 #pragma once
 
+#include "core/deadlock/deadlock_detector.h"
 #include "core/solver/assignment_bound.h"
+#include "core/solver/pi_corral.h"
 #include "core/solver/solver_board.h"
 #include "core/solver/solver_types.h"
 
@@ -81,6 +87,8 @@ private:
     SearchSettings m_settings;
     SearchShared& m_shared;
     AssignmentBound m_bound;
+    DeadlockDetector m_deadlock; // per search: its scratch memory is not shared
+    PiCorral m_corral;
     int m_boxCount;
 
     // Nodes and their box lists in chunks, so that growing never copies them.
@@ -100,6 +108,7 @@ private:
     std::uint32_t m_reachStamp = 0, m_childStamp = 0;
     std::vector<int> m_queue;
     std::vector<std::uint16_t> m_current, m_child;
+    std::vector<int> m_childCells; // the child's boxes for the deadlock detector
 };
 
 } // namespace tek
