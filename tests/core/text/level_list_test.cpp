@@ -90,6 +90,7 @@ TEST(LevelList, ManyRefusedLevelsKeepOnlyTheFirstReasons) {
 }
 
 TEST(LevelList, TextsWithoutAnyGoodLevelHaveNoValidLevel) {
+    static constexpr char kBinary[] = "\x01#\xff\x00$ .\x7f\n\x80##";
     const struct {
         const char* name;
         std::string text;
@@ -97,7 +98,7 @@ TEST(LevelList, TextsWithoutAnyGoodLevelHaveNoValidLevel) {
     } cases[] = {
         {"empty", "", 0},
         {"words only", "no level here\nnor here\n", 1},
-        {"binary bytes", std::string("\x01#\xff\x00$ .\x7f\n\x80##", 14), 1},
+        {"binary bytes", std::string(kBinary, sizeof kBinary - 1), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
