@@ -19,6 +19,9 @@ window_world "$game" "$resources"
 window_display
 
 # ---- 1. The selected man's animation (the board fitted to the window, the default) ----------
+# A player who left the window unmaximized: the window keeps its size while the test looks.
+mkdir -p "$(dirname "$settings")"
+printf '[General]\nzoom=0\n' >"$settings"
 # A room with the man at its left and nothing in his way to the right.
 cat >"$world/room.xsb" <<'EOF'
 #########

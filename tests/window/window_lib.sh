@@ -70,7 +70,15 @@ game_start() {
   win=$(timeout 30 xdotool search --sync --pid "$game_pid" --onlyvisible --name . 2>/dev/null | head -n 1)
   [ -n "$win" ] || fail "the game window did not appear within 30 seconds"
   xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
-  sleep 0.5
+  # A first start opens maximized: wait until the window manager has settled its size.
+  local last="" now
+  for _ in $(seq 25); do
+    sleep 0.3
+    now=$(xdotool getwindowgeometry "$win" 2>/dev/null | tail -n 2 | tr -d '\n')
+    [ -n "$now" ] && [ "$now" = "$last" ] && break
+    last=$now
+  done
+  sleep 0.3
 }
 
 # game_close: closes the window as a user does and checks that the game exits with status 0.
