@@ -12,6 +12,22 @@
 #include <unistd.h>
 #include <vector>
 
+// The lines of a command's output split at its tabs.
+inline std::vector<std::vector<std::string>> tabLines(const std::string& text) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        std::string field;
+        while (std::getline(split, field, '\t'))
+            fields.push_back(field);
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
 class CliFixture : public ::testing::Test {
 protected:
     void SetUp() override {

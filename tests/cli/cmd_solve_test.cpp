@@ -9,21 +9,6 @@
 
 namespace {
 
-std::vector<std::vector<std::string>> tabLines(const std::string& text) {
-    std::vector<std::vector<std::string>> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        std::string field;
-        while (std::getline(split, field, '\t'))
-            fields.push_back(field);
-        lines.push_back(fields);
-    }
-    return lines;
-}
-
 // Level 1 needs the man to walk round before two pushes; level 2 has its box in a corner.
 constexpr const char* kTwoLevels = "; 1\n"
                                    "#######\n"

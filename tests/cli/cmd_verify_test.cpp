@@ -9,21 +9,6 @@
 
 namespace {
 
-std::vector<std::vector<std::string>> tabLines(const std::string& text) {
-    std::vector<std::vector<std::string>> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        std::string field;
-        while (std::getline(split, field, '\t'))
-            fields.push_back(field);
-        lines.push_back(fields);
-    }
-    return lines;
-}
-
 // A file of the test's own, in the fixture's directory.
 class CmdVerifyTest : public CliFixture {
 protected:
