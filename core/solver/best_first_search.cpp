@@ -122,12 +122,13 @@ bool BestFirstSearch::addNode(const Node& fresh, const std::uint16_t* boxes, std
     node(index) = fresh;
     std::copy(boxes, boxes + m_boxCount, const_cast<std::uint16_t*>(boxesOf(index)));
     insertIndex(index);
-    const std::int64_t priority =
-        m_settings.gFactor * static_cast<std::int64_t>(fresh.pushes) + m_settings.hFactor * bound;
     // Equal priorities: fewer boxes off target first, then the newest node (deepest).
     std::uint64_t offTarget = 0;
     for (int k = 0; k < m_boxCount; ++k)
         offTarget += m_board.isTarget(boxes[k]) ? 0 : 1;
+    const std::int64_t priority = m_settings.gFactor * static_cast<std::int64_t>(fresh.pushes) +
+                                  m_settings.hFactor * bound +
+                                  m_settings.offTargetFactor * static_cast<std::int64_t>(offTarget);
     m_open.push_back((static_cast<std::uint64_t>(priority) << 40) |
                      (std::min<std::uint64_t>(offTarget, 255) << 32) | (~index & 0xFFFFFFFFu));
     std::push_heap(m_open.begin(), m_open.end(), std::greater<>());

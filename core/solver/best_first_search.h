@@ -7,7 +7,8 @@
 // freeze a box off a target, put a box on a dead cell, leave a box or target unmatched, or that the
 // deadlock detector proves dead (closed diagonals, corrals whose boxes cannot get out, within a
 // small budget) are dropped; the rest are ordered by
-//     priority = gFactor * pushes so far + hFactor * matching bound,
+//     priority = gFactor * pushes so far + hFactor * matching bound
+//                + offTargetFactor * boxes off target,
 // so (0, 1) is a greedy search and (1, 1) is A*; equal priorities go to the child with fewer boxes
 // off target, then to the newest. Every state stored stays in a transposition
 // table (Zobrist hash, exact comparison), so a search that runs out of states has visited every
@@ -40,6 +41,9 @@ struct SearchShared {
 struct SearchSettings {
     int gFactor = 0;
     int hFactor = 1;
+    // Added per box off target: it pulls the search towards filling targets, which carries it
+    // across the plateaus where the matching bound stays flat while a goal room is filled.
+    int offTargetFactor = 0;
     std::size_t memoryBytes = std::size_t{512} << 20;
 };
 

@@ -38,7 +38,8 @@ using Clock = std::chrono::steady_clock;
 
 // The searches that run side by side: a greedy one, which finds solutions fast, and a weighted
 // one that keeps the pushes so far in view, which gets out of the traps the greedy one falls in.
-constexpr SearchSettings kSearchKinds[] = {{0, 1, 0}, {1, 2, 0}};
+// The greedy one also counts the boxes off target, so it keeps filling goal rooms.
+constexpr SearchSettings kSearchKinds[] = {{0, 1, 3, 0}, {1, 2, 0, 0}};
 
 // Shortest walk of the man from `from` to `to` over free cells, as walk letters; false when none.
 bool walkBetween(const std::vector<std::uint8_t>& cells, int width, int from, int to,
