@@ -91,9 +91,7 @@ private slots:
         QCOMPARE(store.readNumber("", "dialogT", 0), 10);
         QCOMPARE(store.readNumber("", "dialogR", 0), 10 + width);
         QCOMPARE(store.readNumber("", "dialogB", 0), 310);
-        // A new player's board fits the window, so the first start is maximized; the normal
-        // rectangle above is kept for when the player restores the window.
-        QCOMPARE(store.readNumber("", "zoom", -1), 1);
+        QCOMPARE(store.readNumber("", "zoom", -1), 0);
         QCOMPARE(
             store.readText("", "collection_00", ""),
             std::string("Crateline.xsb (" + world.appDir() + "Crateline.xsb);0;Crateline.xsb"));
@@ -126,7 +124,6 @@ private slots:
 
     void nextStartReturnsToTheLevelAndPlacement() {
         World world;
-        world.store.writeNumber("", "zoom", 0); // a player who keeps the window unmaximized
         {
             std::unique_ptr<MainWindow> window = world.window();
             window->start(kNoArguments);
