@@ -310,6 +310,12 @@ void MainWindow::changeEvent(QEvent* event) {
         m_session.setActive(isActiveWindow(), mods.testFlag(Qt::ControlModifier),
                             mods.testFlag(Qt::ShiftModifier));
     }
+    // A window manager that maximizes late may not resize before the state changes: lay the
+    // strip and the status line out for the size the window has now.
+    if (event->type() == QEvent::WindowStateChange) {
+        m_layout.apply(size());
+        placeBoard();
+    }
     QWidget::changeEvent(event);
 }
 

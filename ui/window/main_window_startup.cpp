@@ -172,7 +172,10 @@ void MainWindow::restoreWindowPlacement() {
     // A hidden window gets its resize event only when shown; the board is fitted before that.
     m_layout.apply(size());
     placeBoard();
-    if (v.zoom != 0)
+    // A new player (no placement kept yet) whose board fits the window starts maximized, so
+    // that the level fills the screen; later starts keep the placement the player left.
+    const bool firstStart = m_store->readNumber("", "zoom", -1) == -1;
+    if (v.zoom != 0 || (firstStart && m_boardView.fitBoard()))
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 

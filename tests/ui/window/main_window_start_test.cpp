@@ -91,7 +91,9 @@ private slots:
         QCOMPARE(store.readNumber("", "dialogT", 0), 10);
         QCOMPARE(store.readNumber("", "dialogR", 0), 10 + width);
         QCOMPARE(store.readNumber("", "dialogB", 0), 310);
-        QCOMPARE(store.readNumber("", "zoom", -1), 0);
+        // A new player's board fits the window, so the first start is maximized; the normal
+        // rectangle above is kept for when the player restores the window.
+        QCOMPARE(store.readNumber("", "zoom", -1), 1);
         QCOMPARE(
             store.readText("", "collection_00", ""),
             std::string("Crateline.xsb (" + world.appDir() + "Crateline.xsb);0;Crateline.xsb"));
@@ -124,6 +126,7 @@ private slots:
 
     void nextStartReturnsToTheLevelAndPlacement() {
         World world;
+        world.store.writeNumber("", "zoom", 0); // a player who keeps the window unmaximized
         {
             std::unique_ptr<MainWindow> window = world.window();
             window->start(kNoArguments);
@@ -136,6 +139,26 @@ private slots:
         QCOMPARE(window->geometry(), QRect(40, 50, 700, 500));
     }
 
+    // The first start maximizes when the window is shown; the strip, the board and the status
+    // line must then be laid out for the maximized size, not for the rectangle set before.
+    void maximizedFirstStartLaysOutTheWholeWindow() {
+        World world;
+        std::unique_ptr<MainWindow> window = world.window();
+        window->start(kNoArguments);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(window->isMaximized());
+        QTRY_VERIFY(window->height() > 300);
+        const QRect status = window->control(control::kPushes)->geometry();
+        const QRect board = window->boardView().geometry();
+        QVERIFY2(status.bottom() >= window->height() - 30,
+                 qPrintable(QStringLiteral("status line at %1 of %2")
+                                .arg(status.bottom())
+                                .arg(window->height())));
+        QVERIFY(board.bottom() < status.top());
+        QVERIFY(board.bottom() >= status.top() - 30);
+        QCOMPARE(board.width(), window->width());
+    }
     void fourSkinSettingMovesUpByTwo() {
         World world;
         const std::string dir = world.appDir();
