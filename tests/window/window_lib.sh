@@ -44,18 +44,24 @@ window_world() {
 
 # window_display: a free display number with Xvfb (1280x1024) and openbox on it; sets DISPLAY.
 window_display() {
-  local n
-  n=$((100 + RANDOM % 400))
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do
+  local n attempt
+  # Two tests may pick the same free number at once; the loser's Xvfb exits, and it tries another.
+  for attempt in 1 2 3 4 5; do
+    n=$((100 + RANDOM % 400))
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+      xdotool getdisplaygeometry >/dev/null 2>&1 && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
     xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    kill -0 "$xvfb_pid" 2>/dev/null || skip "Xvfb could not start a display (see $out/xvfb.log)"
-    sleep 0.1
+    kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+    [ "$attempt" -eq 5 ] && skip "Xvfb could not start a display in five tries (see $out/xvfb.log)"
   done
-  xdotool getdisplaygeometry >/dev/null 2>&1 || skip "Xvfb did not answer on :$n within 5 seconds"
   openbox >"$out/openbox.log" 2>&1 &
   wm_pid=$!
   sleep 0.5
