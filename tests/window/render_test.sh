@@ -85,8 +85,9 @@ game_close
 printf '[General]\nFitBoard=1\nAutoShrink=0\n' >"$settings"
 rm -f "$world/app/default.SokoInfo"
 game_start "$world/app/Crateline.xsb"
+# A new player starts maximized already; asking again must change nothing.
 wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
-sleep 1.5
+window_settle
 xdotool mousemove --window "$win" 1 1
 sleep 0.3
 import -window root "$out/fitted.png" 2>/dev/null || fail "import could not grab the screen"

@@ -77,6 +77,12 @@ game_start() {
   [ -n "$win" ] || fail "the game window did not appear within 30 seconds"
   xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
   # A first start opens maximized: wait until the window manager has settled its size.
+  window_settle
+}
+
+# window_settle: waits until the window's place and size have stayed the same for a moment, then
+# a little longer for the game to paint at that size.
+window_settle() {
   local last="" now
   for _ in $(seq 25); do
     sleep 0.3
@@ -84,7 +90,7 @@ game_start() {
     [ -n "$now" ] && [ "$now" = "$last" ] && break
     last=$now
   done
-  sleep 0.3
+  sleep 0.5
 }
 
 # game_close: closes the window as a user does and checks that the game exits with status 0.

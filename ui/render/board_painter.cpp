@@ -198,7 +198,23 @@ bool BoardPainter::paint(QPainter& painter, const QRect& clip, QSize view,
                 };
                 const bool plain =
                     !options.grid || edge(index - 1) || edge(index - w) || edge(index - w - 1);
-                painter.drawPixmap(square, skin.cornerWall(codes, !plain),
+                // A corner that sticks out into the outside shows the outside round it, not
+                // the floor its piece was drawn on.
+                int outsideCorners = 0;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    const int vertical = k < 2 ? -w : w;
+                    const int horizontal = (k & 1) != 0 ? 1 : -1;
+                    if (Skin::isConvexCorner(codes[k]) && edge(index + vertical) &&
+                        edge(index + horizontal))
+                        outsideCorners |= 1 << k;
+                }
+                if (outsideCorners != 0) {
+                    if (fillOutside)
+                        painter.fillRect(square, outside);
+                    else
+                        painter.drawPixmap(square, source, skin.sourceRect(kTileOutside));
+                }
+                painter.drawPixmap(square, skin.cornerWall(codes, !plain, outsideCorners),
                                    QRect(0, 0, t * skin.scale(), t * skin.scale()));
                 continue;
             }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 // The built-in skin lives in a resource of this static library; it must be registered by name.
 static void registerSkinResources() {
@@ -57,6 +58,78 @@ int wallShapeRow(bool up, bool down) {
     if (up)
         return 4;
     return down ? 2 : 5;
+}
+
+// Assembled wall squares: 5^4 quadrant choices x {plain, grid} x 16 sets of outside corners.
+constexpr std::size_t kWallVariants = 5 * 5 * 5 * 5 * 2 * 16;
+
+// Makes the floor round the rounding of a corner piece transparent: the pixels of `area` that
+// join its corner pixel `start` through floor-coloured pixels go, and the pixels along their
+// edge keep only their share that is not floor (premultiplied, so that the outside painted
+// below fills the rest). Wall pixels that merely look like the floor elsewhere stay.
+void clearFloor(QImage& image, const QRect& area, QPoint start, const QColor& floor) {
+    constexpr int kSame = 48; // as near as this to the floor colour: floor
+    const auto distance = [&](QRgb p) {
+        return std::abs(qRed(p) - floor.red()) + std::abs(qGreen(p) - floor.green()) +
+               std::abs(qBlue(p) - floor.blue());
+    };
+    const auto pixel = [&](QPoint at) -> QRgb& {
+        return reinterpret_cast<QRgb*>(image.scanLine(at.y()))[at.x()];
+    };
+    if (!area.contains(start) || distance(pixel(start)) > kSame)
+        return;
+    const int w = area.width();
+    std::vector<char> gone(static_cast<std::size_t>(w * area.height()), 0);
+    const auto slot = [&](QPoint at) -> char& {
+        return gone[static_cast<std::size_t>((at.y() - area.top()) * w + at.x() - area.left())];
+    };
+    std::vector<QPoint> stack = {start};
+    slot(start) = 1;
+    while (!stack.empty()) {
+        const QPoint at = stack.back();
+        stack.pop_back();
+        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            const QPoint next = at + step;
+            if (area.contains(next) && slot(next) == 0 && distance(pixel(next)) <= kSame) {
+                slot(next) = 1;
+                stack.push_back(next);
+            }
+        }
+    }
+    // The edge of the rounding blends the floor with the wall's own colour there, the one
+    // farthest from the floor.
+    int opaque = 120;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            opaque = std::max(opaque, distance(pixel(QPoint(x, y))));
+    }
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QPoint at(x, y);
+            if (slot(at) == 1) {
+                pixel(at) = qRgba(0, 0, 0, 0);
+                continue;
+            }
+            bool edge = false;
+            for (int dy = -1; dy <= 1 && !edge; ++dy) {
+                for (int dx = -1; dx <= 1 && !edge; ++dx) {
+                    const QPoint near = at + QPoint(dx, dy);
+                    edge = area.contains(near) && slot(near) == 1;
+                }
+            }
+            const QRgb p = pixel(at);
+            const int far = distance(p);
+            if (!edge || far >= opaque)
+                continue;
+            const int alpha = 255 * far / opaque;
+            const int rest = 255 - alpha;
+            const auto part = [&](int value, int floorValue) {
+                return std::clamp(value - floorValue * rest / 255, 0, alpha);
+            };
+            pixel(at) = qRgba(part(qRed(p), floor.red()), part(qGreen(p), floor.green()),
+                              part(qBlue(p), floor.blue()), alpha);
+        }
+    }
 }
 
 // Corner code 0..7 to one of the five corner-piece tiles.
@@ -224,7 +297,7 @@ bool Skin::setUp(const QImage& image, const QImage& hiRes, bool drawHiRes, QStri
         m_hiRes = hiRes;
     m_scale = twice && drawHiRes ? 2 : 1;
     prepareCopies(m_scale == 2 ? hiRes : image, rows);
-    m_walls.assign(5 * 5 * 5 * 5 * 2, QPixmap());
+    m_walls.assign(kWallVariants, QPixmap());
     return true;
 }
 
@@ -373,15 +446,20 @@ std::unique_ptr<Skin> Skin::scaledTo(int tile, int deviceScale) const {
     if (m_sampleHasSplit && m_splitColumn > 0 && copy->m_splitColumn == 0)
         copy->m_splitColumn = 1;
     copy->prepareCopies(drawing, m_rows);
-    copy->m_walls.assign(5 * 5 * 5 * 5 * 2, QPixmap());
+    copy->m_walls.assign(kWallVariants, QPixmap());
     return copy;
 }
 
-const QPixmap& Skin::cornerWall(const std::array<int, 4>& codes, bool grid) const {
+const QPixmap& Skin::cornerWall(const std::array<int, 4>& codes, bool grid,
+                                int outsideCorners) const {
     int key = 0;
-    for (int code : codes)
-        key = key * 5 + kPieceOfCode[static_cast<std::size_t>(code & 7)];
-    key = key * 2 + (grid ? 1 : 0);
+    int clear = 0; // quadrants whose floor colour gives way to the outside
+    for (std::size_t corner = 0; corner < 4; ++corner) {
+        key = key * 5 + kPieceOfCode[static_cast<std::size_t>(codes[corner] & 7)];
+        if ((outsideCorners >> corner & 1) != 0 && isConvexCorner(codes[corner] & 7))
+            clear |= 1 << corner;
+    }
+    key = (key * 2 + (grid ? 1 : 0)) * 16 + clear;
     QPixmap& wall = m_walls[static_cast<std::size_t>(key)];
     if (!wall.isNull())
         return wall;
@@ -391,19 +469,34 @@ const QPixmap& Skin::cornerWall(const std::array<int, 4>& codes, bool grid) cons
     const int b = m_splitRow;
     const std::array<QRect, 4> quadrants = {QRect(0, 0, c, b), QRect(c, 0, t - c, b),
                                             QRect(0, b, c, t - b), QRect(c, b, t - c, t - b)};
-    wall = QPixmap(t * s, t * s);
-    QPainter painter(&wall);
-    const QPixmap& source = grid ? m_grid : m_plain;
-    for (std::size_t corner = 0; corner < 4; ++corner) {
-        const QRect q = quadrants[corner];
-        if (q.isEmpty())
-            continue;
-        const int tile = kTileOfPiece[static_cast<std::size_t>(
-            kPieceOfCode[static_cast<std::size_t>(codes[corner] & 7)])];
-        const QPoint place = m_places[static_cast<std::size_t>(tile)] * (t * s);
-        const QRect device(q.x() * s, q.y() * s, q.width() * s, q.height() * s);
-        painter.drawPixmap(device.topLeft(), source, device.translated(place));
+    QImage square(t * s, t * s, QImage::Format_RGB32);
+    {
+        QPainter painter(&square);
+        const QPixmap& source = grid ? m_grid : m_plain;
+        for (std::size_t corner = 0; corner < 4; ++corner) {
+            const QRect q = quadrants[corner];
+            if (q.isEmpty())
+                continue;
+            const int tile = kTileOfPiece[static_cast<std::size_t>(
+                kPieceOfCode[static_cast<std::size_t>(codes[corner] & 7)])];
+            const QPoint place = m_places[static_cast<std::size_t>(tile)] * (t * s);
+            const QRect device(q.x() * s, q.y() * s, q.width() * s, q.height() * s);
+            painter.drawPixmap(device.topLeft(), source, device.translated(place));
+        }
     }
+    if (clear != 0) {
+        square = square.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (std::size_t corner = 0; corner < 4; ++corner) {
+            const QRect q = quadrants[corner];
+            if ((clear >> corner & 1) == 0 || q.isEmpty())
+                continue;
+            const QRect device(q.x() * s, q.y() * s, q.width() * s, q.height() * s);
+            const QPoint tip((corner & 1) != 0 ? device.right() : device.left(),
+                             corner >= 2 ? device.bottom() : device.top());
+            clearFloor(square, device, tip, m_floorColour);
+        }
+    }
+    wall = QPixmap::fromImage(square);
     return wall;
 }
 

@@ -118,8 +118,14 @@ public:
     QRect sourceRect(int number) const;
     // A wall square assembled from the quadrants of the corner-piece tiles of the four corner
     // codes (top-left, top-right, bottom-left, bottom-right; each 0..7), from the grid copy or
-    // the plain copy. Built on first use and kept.
-    const QPixmap& cornerWall(const std::array<int, 4>& codes, bool grid) const;
+    // the plain copy. Built on first use and kept. Bit k of `outsideCorners` marks corner k as
+    // facing the outside: where that corner sticks out (neither neighbour on its sides is a
+    // wall), the floor colour the piece is drawn on becomes transparent, so that the outside
+    // painted underneath shows through its rounding.
+    const QPixmap& cornerWall(const std::array<int, 4>& codes, bool grid,
+                              int outsideCorners = 0) const;
+    // Whether corner code `code` (0..7) sticks out: neither side neighbour is a wall.
+    static bool isConvexCorner(int code) { return (code & 6) == 0; }
 
     // Only the factories above make skins.
     struct Key {
@@ -149,7 +155,7 @@ private:
     QColor m_floorColour;
     QPixmap m_plain;
     QPixmap m_grid;
-    mutable std::vector<QPixmap> m_walls; // 5^4 quadrant choices x {plain, grid}
+    mutable std::vector<QPixmap> m_walls; // 5^4 quadrant choices x {plain, grid} x 16 outside
 };
 
 } // namespace tek

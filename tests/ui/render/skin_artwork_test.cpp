@@ -1,5 +1,6 @@
 // The skins we ship: in every one, at plain and double resolution, the outside of the board
-// looks different from its floor.
+// looks different from its floor, and a wall corner sticking out into the outside shows no
+// floor round its rounding.
 #include "ui/render/skin.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 
@@ -74,6 +76,52 @@ private slots:
         QVERIFY2(
             colourDistance(outside, floor) >= 120,
             qPrintable(QStringLiteral("outside %1, floor %2").arg(outside.name(), floor.name())));
+    }
+
+    void outerWallCornersShowNoFloor_data() { outsideDiffersFromFloor_data(); }
+
+    void outerWallCornersShowNoFloor() {
+        QFETCH(QString, file);
+        QFETCH(qreal, ratio);
+        const std::unique_ptr<Skin> skin =
+            file.isEmpty() ? Skin::builtIn(ratio) : Skin::fromFile(file, ratio);
+        QVERIFY(skin != nullptr);
+        if (skin->layout() != SkinLayout::CornerPieces)
+            QSKIP("a wall-shape skin has no corner pieces");
+        // A lone wall square: every corner sticks out.
+        const std::array<int, 4> lone = {0, 0, 0, 0};
+        const QImage inside = skin->cornerWall(lone, false, 0).toImage();
+        const QImage outside = skin->cornerWall(lone, false, 0b1111).toImage();
+        QCOMPARE(outside.size(), inside.size());
+        const QColor floor = skin->floorColour();
+        const int last = inside.width() - 1;
+        for (const QPoint tip :
+             {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)}) {
+            // Facing the floor, the rounding keeps the floor; facing outside, it is clear.
+            if (colourDistance(inside.pixelColor(tip), floor) <= 48)
+                QCOMPARE(outside.pixelColor(tip).alpha(), 0);
+        }
+        // Only the floor and the rim of the rounding change: every other pixel is kept.
+        const auto cleared = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x <= last && y <= last &&
+                   outside.pixelColor(x, y).alpha() == 0;
+        };
+        for (int y = 0; y <= last; ++y) {
+            for (int x = 0; x <= last; ++x) {
+                bool rim = false;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx)
+                        rim = rim || cleared(x + dx, y + dy);
+                }
+                if (!rim)
+                    QCOMPARE(outside.pixelColor(x, y).rgba(), inside.pixelColor(x, y).rgba());
+            }
+        }
+        // Nothing changes for a corner that does not stick out (a wall continues beside it).
+        const std::array<int, 4> joined = {2, 2, 4, 4};
+        QCOMPARE(
+            skin->cornerWall(joined, false, 0b1111).toImage().convertToFormat(QImage::Format_RGB32),
+            skin->cornerWall(joined, false, 0).toImage().convertToFormat(QImage::Format_RGB32));
     }
 };
 
