@@ -98,6 +98,12 @@ HelpWindow::HelpWindow(const std::vector<HelpSection>& sections,
 }
 
 void showHelpWindow(MainWindow& window) {
+    // One help window, beside the game rather than in its way: F1 again brings it forward.
+    if (auto* open = window.findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
     std::vector<std::string> items;
     if (SystemMenu* menu = window.systemMenu()) {
         for (QAction* action : menu->menu()->actions())
@@ -105,8 +111,11 @@ void showHelpWindow(MainWindow& window) {
                 items.push_back(toStdString(action->text()));
     }
     const LocalHelp help = localHelp(window.locations().resourceDir, items);
-    HelpWindow dialog(help.sections, help.notes, &window);
-    dialog.exec();
+    // Owned by the game's window, which deletes it at the latest; closing it deletes it sooner.
+    auto* dialog = new HelpWindow(help.sections, help.notes, &window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(false);
+    dialog->show();
 }
 
 } // namespace tek

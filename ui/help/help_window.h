@@ -38,7 +38,8 @@ LocalHelp localHelp(const std::string& resourceDir, const std::vector<std::strin
 // Windows the language's note of the "O" dialog, elsewhere menuAccessNote().
 std::string localMenuAccessNote(const std::string& resourceDir);
 
-// F1 and the menu item: the help window over `window` until it is closed.
+// F1 and the menu item: the help window beside `window`, which stays playable while it is
+// open; one at a time (shown again, it comes to the front).
 void showHelpWindow(MainWindow& window);
 
 } // namespace tek

@@ -256,35 +256,43 @@ private slots:
     void f1ShowsTheKeysAndTheMenu() {
         World world;
         std::unique_ptr<MainWindow> window = world.start();
-        QString shown;
-        onNextDialog([&shown](QDialog& dialog) {
-            if (auto* help = qobject_cast<HelpWindow*>(&dialog))
-                shown = help->browser().toPlainText();
-            dialog.reject();
-        });
         key(*window, Qt::Key_F1);
+        auto* help = window->findChild<HelpWindow*>();
+        QVERIFY(help != nullptr);
+        QVERIFY(help->isVisible());
+        QVERIFY(!help->isModal()); // the game goes on beside it
+        const QString shown = help->browser().toPlainText();
         QVERIFY(shown.contains(QStringLiteral("Ctrl+B")));
         QVERIFY(shown.contains(QStringLiteral("Export all solutions"))); // a menu item
         QVERIFY(shown.contains(QStringLiteral("Level browser")));
         QVERIFY(!shown.contains(QLatin1Char('&')));
+        // The window still plays while the help is open; F1 again opens no second help.
+        window->activateWindow();
+        key(*window, Qt::Key_Left);
+        QVERIFY(!history(*window).empty());
+        key(*window, Qt::Key_F1);
+        QCOMPARE(window->findChildren<HelpWindow*>().size(), 1);
+        help->close();
+        QTRY_COMPARE(window->findChildren<HelpWindow*>().size(), 0);
     }
 
     void theMenuItemsOpenTheBrowserAndTheHelp() {
         World world;
         std::unique_ptr<MainWindow> window = world.start();
-        for (const int command : {kCommandLevelBrowser, kCommandHelp}) {
-            QAction* item = window->systemMenu()->action(command);
-            QVERIFY(item != nullptr);
-            QVERIFY(!item->isCheckable()); // not a language item
-            QString opened;
-            onNextDialog([&opened](QDialog& dialog) {
-                opened = QString::fromLatin1(dialog.metaObject()->className());
-                dialog.reject();
-            });
-            QVERIFY(window->runSystemCommand(command));
-            QCOMPARE(opened, command == kCommandHelp ? QStringLiteral("tek::HelpWindow")
-                                                     : QStringLiteral("tek::LevelBrowser"));
-        }
+        QAction* browserItem = window->systemMenu()->action(kCommandLevelBrowser);
+        QAction* helpItem = window->systemMenu()->action(kCommandHelp);
+        QVERIFY(browserItem != nullptr && helpItem != nullptr);
+        QVERIFY(!browserItem->isCheckable() && !helpItem->isCheckable()); // not language items
+        QString opened;
+        onNextDialog([&opened](QDialog& dialog) {
+            opened = QString::fromLatin1(dialog.metaObject()->className());
+            dialog.reject();
+        });
+        QVERIFY(window->runSystemCommand(kCommandLevelBrowser));
+        QCOMPARE(opened, QStringLiteral("tek::LevelBrowser"));
+        QVERIFY(window->runSystemCommand(kCommandHelp));
+        auto* help = window->findChild<HelpWindow*>();
+        QVERIFY(help != nullptr && help->isVisible());
     }
 };
 
