@@ -97,6 +97,10 @@ public:
     // then ignored.
     bool ignoresNextRelease() const { return m_ignoreNextRelease; }
 
+    // Selects the box on `cell` as a click on it does (a hint shows its box this way): it
+    // animates, and a click on a square it can reach pushes it there.
+    void selectBox(int cell);
+
 private:
     struct Action {
         int code = kMouseSelect;
@@ -111,7 +115,6 @@ private:
     void pressLogic(Action action, int cell);
     void goLogic(Action action, int cell);
     void selectMan();
-    void selectBox(int cell);
     void showPushable(int cell);
     void autoselect();
     void dropReachMap();

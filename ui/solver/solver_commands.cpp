@@ -171,7 +171,9 @@ void SolverCommands::finishHint(const SolverResult& result) {
         m_hintResult = result;
         m_hintPosition = m_searched;
     }
-    m_host.solverMessage(hintText(hint, m_input.width, m_seconds));
+    if (hint.kind == Hint::Kind::Push)
+        m_host.markHintBox(hint.boxCell);
+    m_host.solverNote(hintText(hint, m_input.width, m_seconds));
 }
 
 std::string SolverCommands::solutionFor(const Level& origin) const {

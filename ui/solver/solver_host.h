@@ -26,6 +26,10 @@ public:
     virtual void playSolverMoves(const std::string& moves) = 0;
     // Shows a notice to the player.
     virtual void solverMessage(const std::string& text) = 0;
+    // Shows a short notice that needs no answer (a hint) where it does not stop the game.
+    virtual void solverNote(const std::string& text) = 0;
+    // Points out the box of a hinted push (a cell of solverLevel()).
+    virtual void markHintBox(int cell) = 0;
     // The window that owns the progress window.
     virtual QWidget* solverWindow() = 0;
 };

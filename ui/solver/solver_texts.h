@@ -21,7 +21,7 @@ inline constexpr std::string_view kTimeoutText = "No solution found within %1% s
 inline constexpr std::string_view kMemoryText = "The solver ran out of memory (%1% MiB).";
 inline constexpr std::string_view kAlreadySolvedText = "The level is already solved.";
 inline constexpr std::string_view kHintText =
-    "Next push: the box at column %1%, row %2%, %3%.\nPress Ctrl+H again to play it.";
+    "Next push: the box at column %1%, row %2%, %3%. Ctrl+H plays it.";
 inline constexpr std::string_view kDeadlockText =
     "Deadlock: the level cannot be solved from this position.";
 inline constexpr std::string_view kNoHintText = "No hint found within %1% seconds.";

@@ -220,6 +220,8 @@ public:
     void placeSolverSolution(const std::string& whole, const std::string& remaining) override;
     void playSolverMoves(const std::string& moves) override;
     void solverMessage(const std::string& text) override;
+    void solverNote(const std::string& text) override;
+    void markHintBox(int cell) override;
     QWidget* solverWindow() override;
     // The solve and hint commands, made on first use.
     SolverCommands& solverCommands();

@@ -4,6 +4,7 @@
 
 #include "core/prompter.h"
 #include "ui/game/game_mode.h"
+#include "ui/platform/qt_text.h"
 
 namespace tek {
 
@@ -41,6 +42,17 @@ void MainWindow::playSolverMoves(const std::string& moves) {
 
 void MainWindow::solverMessage(const std::string& text) {
     m_prompter->message(text);
+}
+
+// A hint goes to the status line: the player reads it and plays on, with no box to close.
+void MainWindow::solverNote(const std::string& text) {
+    m_statusNote.show(toQString(text));
+}
+
+// The hinted box is selected as a click selects it, so it is easy to find on a big board.
+void MainWindow::markHintBox(int cell) {
+    m_mouse.selectBox(cell);
+    selectionChanged();
 }
 
 QWidget* MainWindow::solverWindow() {

@@ -55,6 +55,8 @@ public:
     }
     void playSolverMoves(const std::string& moves) override { played = moves; }
     void solverMessage(const std::string& text) override { messages.push_back(text); }
+    void solverNote(const std::string& text) override { notes.push_back(text); }
+    void markHintBox(int cell) override { markedBox = cell; }
     QWidget* solverWindow() override { return &window; }
 
     const Level& origin() const { return *m_origin; }
@@ -63,6 +65,8 @@ public:
     std::string history;
     std::string placedWhole, placedRemaining, played;
     std::vector<std::string> messages;
+    std::vector<std::string> notes; // hints: no box to answer
+    int markedBox = -1;
     QWidget window;
 
 private:
@@ -123,9 +127,11 @@ private slots:
         QSignalSpy finished(&commands, &SolverCommands::searchFinished);
         commands.hint();
         QVERIFY(waitForSearch(commands, finished));
-        QCOMPARE(host.messages.size(), std::size_t{1});
-        QVERIFY2(host.messages[0].find("column 3, row 3, down") != std::string::npos,
-                 host.messages[0].c_str());
+        QVERIFY(host.messages.empty());
+        QCOMPARE(host.notes.size(), std::size_t{1});
+        QVERIFY2(host.notes[0].find("column 3, row 3, down") != std::string::npos,
+                 host.notes[0].c_str());
+        QCOMPARE(host.markedBox, host.cell(2, 2)); // the box of that push
         QVERIFY(host.played.empty());
         QVERIFY(host.placedWhole.empty()); // a hint places no solution
         commands.hint();
@@ -139,8 +145,8 @@ private slots:
         QSignalSpy finished(&commands, &SolverCommands::searchFinished);
         commands.hint();
         QVERIFY(waitForSearch(commands, finished));
-        QCOMPARE(host.messages.size(), std::size_t{1});
-        QVERIFY(host.messages[0].find("Deadlock") != std::string::npos);
+        QCOMPARE(host.notes.size(), std::size_t{1});
+        QVERIFY(host.notes[0].find("Deadlock") != std::string::npos);
         commands.hint(); // no push to play: a new search
         QVERIFY(host.played.empty());
         QVERIFY(waitForSearch(commands, finished));

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cctype>
 #include <memory>
 
 #include <sys/wait.h>
@@ -373,6 +374,29 @@ private slots:
         QCOMPARE(window->boardView().labelMode(), 2);
         // Between lettered and numbered columns the margins stay.
         QCOMPARE(window->boardView().cellRect(0, 0), lettered);
+    }
+
+    // Ctrl+H names the next push in the status line, with no box to close; pressed again, it
+    // plays that push.
+    void hintShowsInTheStatusLineAndASecondPressPlaysIt() {
+        World world;
+        std::unique_ptr<MainWindow> window = world.start();
+        QWidget* strip = window->control(control::kStrip);
+        QTest::keyClick(strip, Qt::Key_H, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            textOf(*window, control::kSolutionText).contains(QStringLiteral("Next push")), 10000);
+        QCOMPARE(world.prompter.messages(), std::vector<std::string>{});
+        QVERIFY(window->session().history().history.empty()); // shown, not played
+        // Its box is selected on the board, as a click would select it.
+        QCOMPARE(window->session().mode(), GameMode::boxSelected);
+        const int box = window->session().selection().cell;
+        QVERIFY(box > 0 &&
+                (window->currentLevel()->cells()[static_cast<std::size_t>(box)] & kBoxBit) != 0);
+        QTest::keyClick(strip, Qt::Key_H, Qt::ControlModifier);
+        playOut(*window);
+        const std::string& played = window->session().history().history;
+        QVERIFY(!played.empty());
+        QVERIFY(std::isupper(static_cast<unsigned char>(played.back()))); // ends with the push
     }
 
     void bookmarksJumpAcrossCollections() {
