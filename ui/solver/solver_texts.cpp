@@ -10,10 +10,12 @@ std::string formatSolverText(std::string_view pattern, std::string_view a, std::
     std::string out(pattern);
     const std::string_view values[] = {a, b, c};
     for (int i = 0; i < 3; ++i) {
-        const std::string mark = "%" + std::to_string(i + 1) + "%";
-        for (std::size_t at = out.find(mark); at != std::string::npos;
-             at = out.find(mark, at + values[i].size()))
-            out.replace(at, mark.size(), values[i]);
+        // Built by hand: "%" + std::to_string(...) trips a false -Wrestrict of GCC 12 at -O3.
+        const char mark[] = {'%', static_cast<char>('1' + i), '%', '\0'};
+        const std::string_view markView(mark, 3);
+        for (std::size_t at = out.find(markView); at != std::string::npos;
+             at = out.find(markView, at + values[i].size()))
+            out.replace(at, markView.size(), values[i]);
     }
     return out;
 }
