@@ -27,10 +27,11 @@ std::uint64_t mix(std::uint64_t hash) {
 
 } // namespace
 
-BestFirstSearch::BestFirstSearch(const SolverBoard& board, SearchSettings settings,
-                                 SearchShared& shared)
-    : m_board(board), m_settings(settings), m_shared(shared), m_bound(board), m_corral(board),
-      m_boxCount(board.boxCount()) {
+BestFirstSearch::BestFirstSearch(const SolverBoard& board, const GoalPlan& plan,
+                                 SearchSettings settings, SearchShared& shared)
+    : m_board(board), m_plan(plan), m_settings(settings), m_shared(shared), m_bound(board),
+      m_corral(board), m_macro(board), m_boxCount(board.boxCount()) {
+    m_settings.goalMacro = m_settings.goalMacro && plan.enabled();
     const std::size_t size = static_cast<std::size_t>(board.size());
     m_occupied.assign(size, 0);
     m_reach.assign(size, 0);
@@ -63,7 +64,7 @@ std::size_t BestFirstSearch::memoryUsed() const {
     const std::size_t perNode =
         sizeof(Node) + sizeof(std::uint16_t) * static_cast<std::size_t>(m_boxCount);
     return m_nodeChunks.size() * kChunkNodes * perNode + m_table.size() * sizeof(std::uint32_t) +
-           m_open.capacity() * sizeof(std::uint64_t);
+           m_open.capacity() * sizeof(std::uint64_t) + m_steps.capacity();
 }
 
 bool BestFirstSearch::findState(std::uint64_t hash, std::uint16_t man,
@@ -196,11 +197,27 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 ++count;
             }
             m_occupied[static_cast<std::size_t>(to)] = 1;
+            // Goal macro: on from an entrance to the next target of the plan.
+            bool macro = false;
+            if (m_settings.goalMacro && m_plan.isEntrance(to) && !m_board.isTarget(box)) {
+                const int target = nextTarget();
+                int manAfter = 0;
+                if (target >= 0 && m_macro.findPath(m_occupied, to, man, target, 250 - count,
+                                                    m_macroSteps, manAfter)) {
+                    m_occupied[static_cast<std::size_t>(to)] = 0;
+                    m_occupied[static_cast<std::size_t>(target)] = 1;
+                    to = target;
+                    man = manAfter;
+                    macro = true;
+                    m_skipped = true;
+                }
+            }
+            const int total = count + (macro ? static_cast<int>(m_macroSteps.size()) : 0);
             const auto restore = [&] {
                 m_occupied[static_cast<std::size_t>(to)] = 0;
                 m_occupied[static_cast<std::size_t>(box)] = 1;
             };
-            if (parent.pushes + count > kMaxPushes || isFreezeDeadlock(m_board, m_occupied, to)) {
+            if (parent.pushes + total > kMaxPushes || isFreezeDeadlock(m_board, m_occupied, to)) {
                 restore();
                 continue;
             }
@@ -221,10 +238,11 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
             child.boxHash = parent.boxHash ^ m_board.boxKey(box) ^ m_board.boxKey(to);
             child.parent = index;
             child.man = static_cast<std::uint16_t>(lowest);
-            child.pushes = static_cast<std::uint16_t>(parent.pushes + count);
+            child.pushes = static_cast<std::uint16_t>(parent.pushes + total);
             child.from = static_cast<std::uint16_t>(box);
             child.direction = static_cast<std::uint8_t>(d);
-            child.count = static_cast<std::uint8_t>(count);
+            child.count = static_cast<std::uint8_t>(total);
+            child.path = 0;
             if (findState(child.boxHash ^ m_board.manKey(lowest), child.man, m_child.data()))
                 continue;
             if (m_deadlock.prepared()) {
@@ -232,6 +250,16 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 if (m_deadlock.checkBoxes(m_childCells, man, to, kDeadlockBudget) !=
                     DeadlockKind::None)
                     continue;
+            }
+            if (macro) {
+                if (m_steps.size() + static_cast<std::size_t>(total) >= 0xFFFFFFF0u) {
+                    m_outOfMemory = true;
+                    continue;
+                }
+                child.path = static_cast<std::uint32_t>(m_steps.size()) + 1;
+                m_steps.insert(m_steps.end(), static_cast<std::size_t>(count),
+                               static_cast<std::uint8_t>(d));
+                m_steps.insert(m_steps.end(), m_macroSteps.begin(), m_macroSteps.end());
             }
             std::uint32_t childIndex = 0;
             if (!addNode(child, m_child.data(), priorityBound, childIndex)) {
@@ -247,6 +275,14 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
     }
     for (const std::uint16_t box : m_current)
         m_occupied[box] = 0;
+}
+
+// The first target of the goal plan's order that holds no box, or -1. Reads the occupied map.
+int BestFirstSearch::nextTarget() const {
+    for (const std::uint16_t target : m_plan.order())
+        if (m_occupied[target] == 0)
+            return target;
+    return -1;
 }
 
 // Boxes standing on targets of a lower packing layer than the highest empty target: they were
@@ -267,8 +303,19 @@ std::vector<SolverPush> BestFirstSearch::pushesTo(std::uint32_t index) {
     std::vector<SolverPush> pushes;
     while (node(index).parent != index) {
         const Node& n = node(index);
-        for (int k = n.count - 1; k >= 0; --k)
-            pushes.push_back({n.from + k * m_board.offset(n.direction), n.direction});
+        if (n.path == 0) {
+            for (int k = n.count - 1; k >= 0; --k)
+                pushes.push_back({n.from + k * m_board.offset(n.direction), n.direction});
+        } else {
+            const std::size_t first = pushes.size();
+            int cell = n.from;
+            for (int k = 0; k < n.count; ++k) {
+                const int direction = m_steps[n.path - 1 + static_cast<std::uint32_t>(k)];
+                pushes.push_back({cell, direction});
+                cell += m_board.offset(direction);
+            }
+            std::reverse(pushes.begin() + static_cast<std::ptrdiff_t>(first), pushes.end());
+        }
         index = n.parent;
     }
     std::reverse(pushes.begin(), pushes.end());
@@ -316,7 +363,10 @@ SearchOutcome BestFirstSearch::run() {
             break;
         }
         if (m_open.empty()) {
-            outcome.end = m_outOfMemory ? SearchEnd::Memory : SearchEnd::Exhausted;
+            // A search that let goal macros stand in for pushes has not seen every position.
+            outcome.end = m_outOfMemory ? SearchEnd::Memory
+                          : m_skipped   ? SearchEnd::Stopped
+                                        : SearchEnd::Exhausted;
             break;
         }
         if (m_outOfMemory) {

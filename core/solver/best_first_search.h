@@ -17,6 +17,7 @@
 
 #include "core/deadlock/deadlock_detector.h"
 #include "core/solver/assignment_bound.h"
+#include "core/solver/goal_plan.h"
 #include "core/solver/pi_corral.h"
 #include "core/solver/solver_board.h"
 #include "core/solver/solver_types.h"
@@ -45,6 +46,9 @@ struct SearchSettings {
     // across the plateaus where the matching bound stays flat while a goal room is filled.
     int offTargetFactor = 0;
     std::size_t memoryBytes = std::size_t{512} << 20;
+    // Follows the goal plan: a box pushed onto an entrance of the goal area goes on to the next
+    // target of the order in one move. Such a search proves nothing when it runs out of positions.
+    bool goalMacro = false;
 };
 
 enum class SearchEnd { Solved, Exhausted, Timeout, Memory, Stopped };
@@ -56,7 +60,8 @@ struct SearchOutcome {
 
 class BestFirstSearch {
 public:
-    BestFirstSearch(const SolverBoard& board, SearchSettings settings, SearchShared& shared);
+    BestFirstSearch(const SolverBoard& board, const GoalPlan& plan, SearchSettings settings,
+                    SearchShared& shared);
     ~BestFirstSearch();
     BestFirstSearch(const BestFirstSearch&) = delete;
     BestFirstSearch& operator=(const BestFirstSearch&) = delete;
@@ -71,7 +76,9 @@ private:
         std::uint16_t pushes; // pushes from the root
         std::uint16_t from;   // box cell before the push that made this node
         std::uint8_t direction;
-        std::uint8_t count; // pushes in a row of that box (more than 1 after a tunnel)
+        std::uint8_t count; // pushes of that box (more than 1 after a tunnel or a goal macro)
+        std::uint32_t path; // 0: `count` pushes in `direction`; else 1 + the index of the
+                            // directions of a goal macro's pushes in m_steps
     };
 
     Node& node(std::uint32_t index);
@@ -87,12 +94,19 @@ private:
     std::vector<SolverPush> pushesTo(std::uint32_t index);
     int packingPenalty() const;
 
+    int nextTarget() const;
+
     const SolverBoard& m_board;
+    const GoalPlan& m_plan;
     SearchSettings m_settings;
     SearchShared& m_shared;
     AssignmentBound m_bound;
     DeadlockDetector m_deadlock; // per search: its scratch memory is not shared
     PiCorral m_corral;
+    GoalMacro m_macro;
+    std::vector<std::uint8_t> m_steps; // directions of the goal macros' pushes
+    std::vector<std::uint8_t> m_macroSteps;
+    bool m_skipped = false; // a goal macro stood in for other pushes
     int m_boxCount;
 
     // Nodes and their box lists in chunks, so that growing never copies them.
