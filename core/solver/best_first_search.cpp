@@ -36,6 +36,7 @@ BestFirstSearch::BestFirstSearch(const SolverBoard& board, const GoalPlan& plan,
     m_occupied.assign(size, 0);
     m_reach.assign(size, 0);
     m_childReach.assign(size, 0);
+    m_areaMark.assign(size, 0);
     m_queue.assign(size, 0);
     m_current.assign(static_cast<std::size_t>(m_boxCount), 0);
     m_child.assign(static_cast<std::size_t>(m_boxCount), 0);
@@ -104,7 +105,7 @@ bool BestFirstSearch::growTable() {
 
 // Stores a new node with its boxes and queues it. False when the memory bound is reached.
 bool BestFirstSearch::addNode(const Node& fresh, const std::uint16_t* boxes, std::int64_t bound,
-                              std::uint32_t& index) {
+                              int areas, std::uint32_t& index) {
     if (m_nodeCount >= kMaxNodes)
         return false;
     if ((m_nodeCount + 1) * 2 > m_table.size() && !growTable())
@@ -130,8 +131,12 @@ bool BestFirstSearch::addNode(const Node& fresh, const std::uint16_t* boxes, std
     const std::int64_t priority = m_settings.gFactor * static_cast<std::int64_t>(fresh.pushes) +
                                   m_settings.hFactor * bound +
                                   m_settings.offTargetFactor * static_cast<std::int64_t>(offTarget);
-    m_open.push_back((static_cast<std::uint64_t>(priority) << 40) |
-                     (std::min<std::uint64_t>(offTarget, 255) << 32) | (~index & 0xFFFFFFFFu));
+    const std::int64_t weighted =
+        priority + m_settings.areaFactor * static_cast<std::int64_t>(areas);
+    const std::uint64_t key = (static_cast<std::uint64_t>(weighted) << 40) |
+                              (std::min<std::uint64_t>(offTarget, 255) << 32) |
+                              (~index & 0xFFFFFFFFu);
+    m_open.push_back(key);
     std::push_heap(m_open.begin(), m_open.end(), std::greater<>());
     if (++m_unreported == 256) {
         m_shared.states.fetch_add(m_unreported, std::memory_order_relaxed);
@@ -233,6 +238,7 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
             std::sort(m_child.begin(), m_child.end());
             ++m_childStamp;
             const int lowest = markReach(man, m_childReach, m_childStamp);
+            const int areas = m_settings.areaFactor != 0 ? countOtherAreas() : 0;
             restore();
             Node child{};
             child.boxHash = parent.boxHash ^ m_board.boxKey(box) ^ m_board.boxKey(to);
@@ -262,7 +268,7 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 m_steps.insert(m_steps.end(), m_macroSteps.begin(), m_macroSteps.end());
             }
             std::uint32_t childIndex = 0;
-            if (!addNode(child, m_child.data(), priorityBound, childIndex)) {
+            if (!addNode(child, m_child.data(), priorityBound, areas, childIndex)) {
                 m_outOfMemory = true;
                 continue;
             }
@@ -275,6 +281,42 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
     }
     for (const std::uint16_t box : m_current)
         m_occupied[box] = 0;
+}
+
+// The next node to expand: the one with the lowest key.
+std::uint32_t BestFirstSearch::popOpen() {
+    std::pop_heap(m_open.begin(), m_open.end(), std::greater<>());
+    const std::uint32_t index = ~static_cast<std::uint32_t>(m_open.back() & 0xFFFFFFFFu);
+    m_open.pop_back();
+    return index;
+}
+
+// The areas of free cells apart from the man's (the child's reach stamp), in the occupied map.
+int BestFirstSearch::countOtherAreas() {
+    int areas = 0;
+    ++m_areaStamp;
+    for (int start = 0; start < m_board.size(); ++start) {
+        const std::size_t s = static_cast<std::size_t>(start);
+        if (m_board.isWall(start) || m_occupied[s] != 0 || m_childReach[s] == m_childStamp ||
+            m_areaMark[s] == m_areaStamp)
+            continue;
+        ++areas;
+        int tail = 0;
+        m_areaMark[s] = m_areaStamp;
+        m_queue[static_cast<std::size_t>(tail++)] = start;
+        for (int head = 0; head < tail; ++head) {
+            const int cell = m_queue[static_cast<std::size_t>(head)];
+            for (int d = 0; d < 4; ++d) {
+                const int next = cell + m_board.offset(d);
+                const std::size_t n = static_cast<std::size_t>(next);
+                if (m_areaMark[n] == m_areaStamp || m_board.isWall(next) || m_occupied[n] != 0)
+                    continue;
+                m_areaMark[n] = m_areaStamp;
+                m_queue[static_cast<std::size_t>(tail++)] = next;
+            }
+        }
+    }
+    return areas;
 }
 
 // The first target of the goal plan's order that holds no box, or -1. Reads the occupied map.
@@ -339,6 +381,7 @@ SearchOutcome BestFirstSearch::run() {
         m_occupied[box] = 1;
     ++m_childStamp;
     const int lowest = markReach(m_board.startMan(), m_childReach, m_childStamp);
+    const int areas = m_settings.areaFactor != 0 ? countOtherAreas() : 0;
     for (const std::uint16_t box : boxes)
         m_occupied[box] = 0;
     Node root{};
@@ -346,7 +389,7 @@ SearchOutcome BestFirstSearch::run() {
         root.boxHash ^= m_board.boxKey(box);
     root.man = static_cast<std::uint16_t>(lowest);
     std::uint32_t rootIndex = 0;
-    if (!addNode(root, boxes.data(), bound, rootIndex)) {
+    if (!addNode(root, boxes.data(), bound, areas, rootIndex)) {
         outcome.end = SearchEnd::Memory;
         return outcome;
     }
@@ -373,9 +416,7 @@ SearchOutcome BestFirstSearch::run() {
             outcome.end = SearchEnd::Memory;
             break;
         }
-        std::pop_heap(m_open.begin(), m_open.end(), std::greater<>());
-        const std::uint32_t index = ~static_cast<std::uint32_t>(m_open.back() & 0xFFFFFFFFu);
-        m_open.pop_back();
+        const std::uint32_t index = popOpen();
         expand(index, outcome, finished);
     }
     m_shared.states.fetch_add(m_unreported, std::memory_order_relaxed);

@@ -8,7 +8,7 @@
 // deadlock detector proves dead (closed diagonals, corrals whose boxes cannot get out, within a
 // small budget) are dropped; the rest are ordered by
 //     priority = gFactor * pushes so far + hFactor * matching bound
-//                + offTargetFactor * boxes off target,
+//                + offTargetFactor * boxes off target + areaFactor * areas the man cannot reach,
 // so (0, 1) is a greedy search and (1, 1) is A*; equal priorities go to the child with fewer boxes
 // off target, then to the newest. Every state stored stays in a transposition
 // table (Zobrist hash, exact comparison), so a search that runs out of states has visited every
@@ -49,6 +49,8 @@ struct SearchSettings {
     // Follows the goal plan: a box pushed onto an entrance of the goal area goes on to the next
     // target of the order in one move. Such a search proves nothing when it runs out of positions.
     bool goalMacro = false;
+    // Added per area of free cells the man cannot reach: keeps the man's room connected.
+    int areaFactor = 0;
 };
 
 enum class SearchEnd { Solved, Exhausted, Timeout, Memory, Stopped };
@@ -83,8 +85,9 @@ private:
 
     Node& node(std::uint32_t index);
     const std::uint16_t* boxesOf(std::uint32_t index) const;
-    bool addNode(const Node& node, const std::uint16_t* boxes, std::int64_t bound,
+    bool addNode(const Node& node, const std::uint16_t* boxes, std::int64_t bound, int areas,
                  std::uint32_t& index);
+    std::uint32_t popOpen();
     bool findState(std::uint64_t hash, std::uint16_t man, const std::uint16_t* boxes) const;
     void insertIndex(std::uint32_t index);
     bool growTable();
@@ -95,6 +98,7 @@ private:
     int packingPenalty() const;
 
     int nextTarget() const;
+    int countOtherAreas();
 
     const SolverBoard& m_board;
     const GoalPlan& m_plan;
@@ -116,14 +120,15 @@ private:
 
     std::vector<std::uint32_t> m_table; // open addressing; slot = node index + 1, 0 = empty
     std::size_t m_tableMask = 0;
-    std::vector<std::uint64_t> m_open; // heap of priority << 32 | ~node index
+    std::vector<std::uint64_t> m_open; // heap of priority << 40 | off target << 32 | ~node index
     bool m_outOfMemory = false;
     std::uint64_t m_unreported = 0;
 
     // Scratch of one expansion.
     std::vector<std::uint8_t> m_occupied;
     std::vector<std::uint32_t> m_reach, m_childReach;
-    std::uint32_t m_reachStamp = 0, m_childStamp = 0;
+    std::uint32_t m_reachStamp = 0, m_childStamp = 0, m_areaStamp = 0;
+    std::vector<std::uint32_t> m_areaMark;
     std::vector<int> m_queue;
     std::vector<std::uint16_t> m_current, m_child;
     std::vector<int> m_childCells; // the child's boxes for the deadlock detector

@@ -39,8 +39,11 @@ using Clock = std::chrono::steady_clock;
 
 // The searches that run side by side: a greedy one, which finds solutions fast, and a weighted
 // one that keeps the pushes so far in view, which gets out of the traps the greedy one falls in.
-// The greedy one also counts the boxes off target, so it keeps filling goal rooms.
-constexpr SearchSettings kSearchKinds[] = {{0, 1, 3, std::size_t{0}, true}, {1, 2, 0, 0, false}};
+// The greedy one also counts the boxes off target, so it keeps filling goal rooms, and the areas
+// of free cells the man is shut out of, so it keeps his room in one piece; it follows the goal
+// plan with the goal macro.
+constexpr SearchSettings kSearchKinds[] = {{0, 1, 3, std::size_t{0}, true, 4},
+                                           {1, 2, 0, 0, false, 0}};
 
 // Shortest walk of the man from `from` to `to` over free cells, as walk letters; false when none.
 bool walkBetween(const std::vector<std::uint8_t>& cells, int width, int from, int to,
