@@ -239,6 +239,7 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
             ++m_childStamp;
             const int lowest = markReach(man, m_childReach, m_childStamp);
             const int areas = m_settings.areaFactor != 0 ? countOtherAreas() : 0;
+            const bool closedNearby = touchesClosedFloor(to);
             restore();
             Node child{};
             child.boxHash = parent.boxHash ^ m_board.boxKey(box) ^ m_board.boxKey(to);
@@ -251,7 +252,7 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
             child.path = 0;
             if (findState(child.boxHash ^ m_board.manKey(lowest), child.man, m_child.data()))
                 continue;
-            if (m_deadlock.prepared()) {
+            if (closedNearby && m_deadlock.prepared()) {
                 std::copy(m_child.begin(), m_child.end(), m_childCells.begin());
                 if (m_deadlock.checkBoxes(m_childCells, man, to, kDeadlockBudget) !=
                     DeadlockKind::None)
@@ -289,6 +290,34 @@ std::uint32_t BestFirstSearch::popOpen() {
     const std::uint32_t index = ~static_cast<std::uint32_t>(m_open.back() & 0xFFFFFFFFu);
     m_open.pop_back();
     return index;
+}
+
+// True when the boxes joined to the box on `cell` (through other boxes) border a free cell the
+// man cannot reach in the child (its reach stamp and the occupied map). Only then can the
+// deadlock detector find more than the freeze check: its corrals and closed-off squares all need
+// such a cell next to the boxes of the push.
+bool BestFirstSearch::touchesClosedFloor(int cell) {
+    ++m_areaStamp;
+    int tail = 0;
+    m_areaMark[static_cast<std::size_t>(cell)] = m_areaStamp;
+    m_queue[static_cast<std::size_t>(tail++)] = cell;
+    for (int head = 0; head < tail; ++head) {
+        const int box = m_queue[static_cast<std::size_t>(head)];
+        for (int d = 0; d < 4; ++d) {
+            const int next = box + m_board.offset(d);
+            const std::size_t n = static_cast<std::size_t>(next);
+            if (m_areaMark[n] == m_areaStamp || m_board.isWall(next))
+                continue;
+            if (m_occupied[n] == 0) {
+                if (m_childReach[n] != m_childStamp)
+                    return true;
+                continue;
+            }
+            m_areaMark[n] = m_areaStamp;
+            m_queue[static_cast<std::size_t>(tail++)] = next;
+        }
+    }
+    return false;
 }
 
 // The areas of free cells apart from the man's (the child's reach stamp), in the occupied map.

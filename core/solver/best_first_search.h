@@ -99,6 +99,7 @@ private:
 
     int nextTarget() const;
     int countOtherAreas();
+    bool touchesClosedFloor(int cell);
 
     const SolverBoard& m_board;
     const GoalPlan& m_plan;
