@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace tek {
 
@@ -105,7 +106,7 @@ bool BestFirstSearch::growTable() {
 
 // Stores a new node with its boxes and queues it. False when the memory bound is reached.
 bool BestFirstSearch::addNode(const Node& fresh, const std::uint16_t* boxes, std::int64_t bound,
-                              int areas, std::uint32_t& index) {
+                              std::int64_t extra, std::uint32_t& index) {
     if (m_nodeCount >= kMaxNodes)
         return false;
     if ((m_nodeCount + 1) * 2 > m_table.size() && !growTable())
@@ -131,8 +132,7 @@ bool BestFirstSearch::addNode(const Node& fresh, const std::uint16_t* boxes, std
     const std::int64_t priority = m_settings.gFactor * static_cast<std::int64_t>(fresh.pushes) +
                                   m_settings.hFactor * bound +
                                   m_settings.offTargetFactor * static_cast<std::int64_t>(offTarget);
-    const std::int64_t weighted =
-        priority + m_settings.areaFactor * static_cast<std::int64_t>(areas);
+    const std::int64_t weighted = priority + extra;
     const std::uint64_t key = (static_cast<std::uint64_t>(weighted) << 40) |
                               (std::min<std::uint64_t>(offTarget, 255) << 32) |
                               (~index & 0xFFFFFFFFu);
@@ -205,7 +205,7 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
             // Goal macro: on from an entrance to the next target of the plan.
             bool macro = false;
             if (m_settings.goalMacro && m_plan.isEntrance(to) && !m_board.isTarget(box)) {
-                const int target = nextTarget();
+                const int target = m_plan.nextTarget(to, m_occupied);
                 int manAfter = 0;
                 if (target >= 0 && m_macro.findPath(m_occupied, to, man, target, 250 - count,
                                                     m_macroSteps, manAfter)) {
@@ -238,7 +238,7 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
             std::sort(m_child.begin(), m_child.end());
             ++m_childStamp;
             const int lowest = markReach(man, m_childReach, m_childStamp);
-            const int areas = m_settings.areaFactor != 0 ? countOtherAreas() : 0;
+            const std::int64_t extra = featureTerms();
             const bool closedNearby = touchesClosedFloor(to);
             restore();
             Node child{};
@@ -269,7 +269,7 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 m_steps.insert(m_steps.end(), m_macroSteps.begin(), m_macroSteps.end());
             }
             std::uint32_t childIndex = 0;
-            if (!addNode(child, m_child.data(), priorityBound, areas, childIndex)) {
+            if (!addNode(child, m_child.data(), priorityBound, extra, childIndex)) {
                 m_outOfMemory = true;
                 continue;
             }
@@ -320,6 +320,15 @@ bool BestFirstSearch::touchesClosedFloor(int cell) {
     return false;
 }
 
+// The priority's terms of the position in the occupied map and the child's reach stamp: the areas
+// the man cannot reach.
+std::int64_t BestFirstSearch::featureTerms() {
+    std::int64_t terms = 0;
+    if (m_settings.areaFactor != 0)
+        terms += m_settings.areaFactor * static_cast<std::int64_t>(countOtherAreas());
+    return terms;
+}
+
 // The areas of free cells apart from the man's (the child's reach stamp), in the occupied map.
 int BestFirstSearch::countOtherAreas() {
     int areas = 0;
@@ -346,14 +355,6 @@ int BestFirstSearch::countOtherAreas() {
         }
     }
     return areas;
-}
-
-// The first target of the goal plan's order that holds no box, or -1. Reads the occupied map.
-int BestFirstSearch::nextTarget() const {
-    for (const std::uint16_t target : m_plan.order())
-        if (m_occupied[target] == 0)
-            return target;
-    return -1;
 }
 
 // Boxes standing on targets of a lower packing layer than the highest empty target: they were
@@ -410,7 +411,7 @@ SearchOutcome BestFirstSearch::run() {
         m_occupied[box] = 1;
     ++m_childStamp;
     const int lowest = markReach(m_board.startMan(), m_childReach, m_childStamp);
-    const int areas = m_settings.areaFactor != 0 ? countOtherAreas() : 0;
+    const std::int64_t extra = featureTerms();
     for (const std::uint16_t box : boxes)
         m_occupied[box] = 0;
     Node root{};
@@ -418,7 +419,7 @@ SearchOutcome BestFirstSearch::run() {
         root.boxHash ^= m_board.boxKey(box);
     root.man = static_cast<std::uint16_t>(lowest);
     std::uint32_t rootIndex = 0;
-    if (!addNode(root, boxes.data(), bound, areas, rootIndex)) {
+    if (!addNode(root, boxes.data(), bound, extra, rootIndex)) {
         outcome.end = SearchEnd::Memory;
         return outcome;
     }

@@ -23,6 +23,26 @@ GoalPlan::GoalPlan(const SolverBoard& board) : m_board(board) {
             if (board.isTarget(cell + board.offset(d)))
                 m_entrance[at(cell)] = 1;
     }
+    m_group.assign(size, -1);
+    int groups = 0;
+    for (const std::uint16_t first : board.targets()) {
+        if (m_group[first] >= 0)
+            continue;
+        std::vector<int> stack{first};
+        m_group[first] = groups;
+        while (!stack.empty()) {
+            const int cell = stack.back();
+            stack.pop_back();
+            for (int d = 0; d < 4; ++d) {
+                const int next = cell + board.offset(d);
+                if (board.isTarget(next) && m_group[at(next)] < 0) {
+                    m_group[at(next)] = groups;
+                    stack.push_back(next);
+                }
+            }
+        }
+        ++groups;
+    }
     if (board.targetCount() < 2 || board.boxCount() > board.targetCount())
         return;
     m_seen.assign(size * 4, 0);
@@ -56,6 +76,20 @@ GoalPlan::GoalPlan(const SolverBoard& board) : m_board(board) {
     m_order = left;
     m_order.insert(m_order.end(), removed.rbegin(), removed.rend());
     m_enabled = !removed.empty();
+}
+
+int GoalPlan::nextTarget(int cell, const std::vector<std::uint8_t>& occupied) const {
+    int near[4];
+    for (int d = 0; d < 4; ++d)
+        near[d] = m_group[at(cell + m_board.offset(d))];
+    for (const std::uint16_t target : m_order) {
+        if (occupied[target] != 0)
+            continue;
+        const int group = m_group[target];
+        if (group == near[0] || group == near[1] || group == near[2] || group == near[3])
+            return target;
+    }
+    return -1;
 }
 
 // Pulls that bring the box on `target` to a cell beyond the targets' ring, the boxes on the other

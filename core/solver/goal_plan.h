@@ -6,10 +6,12 @@
 // cell beyond the targets' ring (neither a target nor next to one) in the fewest pulls. Taken out
 // in that order, the boxes can go in in the reverse order, each target reachable while the ones
 // filled before it stand in the way. The cells next to a target that are not targets themselves
-// are the entrances of the goal area.
+// are the entrances of the goal area; targets joined side by side make a group, and an entrance
+// serves the groups it touches.
 //
 // The goal macro: when a push brings a box from outside onto an entrance, the search pushes it on
-// to the first empty target of the order in one move, if the boxes standing now let it through.
+// to the first empty target of the order in the groups the entrance serves, in one move, if the
+// boxes standing now let it through.
 // A search that uses the macro skips positions, so its running out of positions proves nothing.
 #pragma once
 
@@ -30,6 +32,9 @@ public:
     // The targets in filling order (first filled first).
     const std::vector<std::uint16_t>& order() const { return m_order; }
     bool isEntrance(int cell) const { return m_entrance[static_cast<std::size_t>(cell)] != 0; }
+    // The first target of the order that holds no box (by `occupied`) in a group of joined
+    // targets next to the entrance `cell`; -1 when there is none.
+    int nextTarget(int cell, const std::vector<std::uint8_t>& occupied) const;
 
 private:
     int pullsOut(int target, const std::vector<std::uint8_t>& filled);
@@ -38,6 +43,7 @@ private:
     bool m_enabled = false;
     std::vector<std::uint16_t> m_order;
     std::vector<std::uint8_t> m_entrance;
+    std::vector<int> m_group; // per target cell the number of its group of joined targets, else -1
     // Scratch of the pull searches.
     std::vector<std::uint32_t> m_seen;     // (box cell, side) pairs reached, by stamp
     std::vector<std::uint32_t> m_manStamp; // the man's area of one state

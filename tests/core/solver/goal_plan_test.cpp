@@ -182,5 +182,40 @@ TEST(GoalMacro, SolutionsOfTheSearchThatUsesItReplay) {
     }
 }
 
+TEST(GoalMacro, ASearchThatUsedItProvesNothing) {
+    // The two boxes at the corridor's mouth lock each other, so the level is unsolvable; the room
+    // boxes reach the entrances of the room's targets, where the macro stands in for pushes.
+    PlayLevel play =
+        playLevel("###############\n#@       $$..#\n#  $  .  #####\n#  $  .  #\n##########");
+    SolverControl control;
+    SolverOptions options;
+    options.seconds = 5.0;
+    options.threads = 1; // the greedy search with the macro alone cannot prove it
+    SolverResult result = solvePosition(solverInputOf(*play.copy), options, control);
+    EXPECT_EQ(result.status, SolverStatus::Timeout);
+    EXPECT_LT(result.seconds, 4.0); // it gave up when it ran out of positions
+    options.threads = 2;            // the weighted search keeps every push and proves it
+    result = solvePosition(solverInputOf(*play.copy), options, control);
+    EXPECT_EQ(result.status, SolverStatus::Unsolvable);
+}
+
+TEST(GoalPlan, AnEntranceServesOnlyTheTargetsNextToIt) {
+    // The corridor's targets come first in the order, but a box at an entrance of the room's
+    // targets goes to those.
+    PlayLevel play =
+        playLevel("###############\n#@       $$..#\n#  $  .  #####\n#  $  .  #\n##########");
+    SolverBoard board;
+    ASSERT_TRUE(board.build(solverInputOf(*play.copy)));
+    const GoalPlan plan(board);
+    ASSERT_TRUE(plan.enabled());
+    std::vector<std::uint8_t> occupied(static_cast<std::size_t>(board.size()), 0);
+    EXPECT_EQ(plan.order().front() / play.copy->width(), inside(play, 0, 0) / play.copy->width());
+    const int room = plan.nextTarget(inside(play, 4, 1), occupied);
+    EXPECT_TRUE(room == inside(play, 5, 1) || room == inside(play, 5, 2));
+    EXPECT_EQ(plan.nextTarget(inside(play, 9, 0), occupied), inside(play, 11, 0));
+    occupied[static_cast<std::size_t>(inside(play, 11, 0))] = 1;
+    EXPECT_EQ(plan.nextTarget(inside(play, 9, 0), occupied), inside(play, 10, 0));
+}
+
 } // namespace
 } // namespace tek
