@@ -231,7 +231,7 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 restore();
                 continue;
             }
-            const std::int64_t priorityBound = bound + kPackPenalty * packingPenalty();
+            std::int64_t priorityBound = bound + kPackPenalty * packingPenalty();
             // The child's boxes, kept sorted.
             std::copy(m_current.begin(), m_current.end(), m_child.begin());
             m_child[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(to);
@@ -254,8 +254,8 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 continue;
             if (closedNearby && m_deadlock.prepared()) {
                 std::copy(m_child.begin(), m_child.end(), m_childCells.begin());
-                if (m_deadlock.checkBoxes(m_childCells, man, to, kDeadlockBudget) !=
-                    DeadlockKind::None)
+                if (m_deadlock.checkBoxes(m_childCells, man, to, kDeadlockBudget, m_childReach,
+                                          m_childStamp) != DeadlockKind::None)
                     continue;
             }
             if (macro) {
