@@ -30,8 +30,13 @@ struct CorralState {
 } // namespace
 
 bool DeadlockDetector::findCorralDeadlock(int man, int pushedBox, int& budget) {
-    manReach(man, m_boxStamp, m_boxGeneration);
-    const std::uint32_t reached = m_reachGeneration;
+    // The man's area with every box in his way: the caller's when given.
+    const bool given = !m_givenArea.empty();
+    if (!given)
+        manReach(man, m_boxStamp, m_boxGeneration);
+    const std::uint32_t reached = given ? m_givenStamp : m_reachGeneration;
+    const std::span<const std::uint32_t> area =
+        given ? m_givenArea : std::span<const std::uint32_t>(m_reachStamp);
     // squares of every corral of this judgement carry stamps above `first`
     if (m_corralGeneration > 0xFFFF0000U) {
         std::fill(m_corralStamp.begin(), m_corralStamp.end(), 0);
@@ -62,7 +67,8 @@ bool DeadlockDetector::findCorralDeadlock(int man, int pushedBox, int& budget) {
             }
             for (int direction = 0; direction < kDirectionCount; ++direction) {
                 const int next = cell + offset(direction);
-                if (m_corralStamp[next] > first || isWall(next) || m_reachStamp[next] == reached)
+                if (m_corralStamp[next] > first || isWall(next) ||
+                    area[static_cast<std::size_t>(next)] == reached)
                     continue;
                 m_corralStamp[next] = generation;
                 m_queue.push_back(next);

@@ -188,6 +188,18 @@ DeadlockKind DeadlockDetector::checkBoxes(std::span<const int> boxes, int man, i
     return judgeLoaded(man, pushedBox, budget);
 }
 
+DeadlockKind DeadlockDetector::checkBoxes(std::span<const int> boxes, int man, int pushedBox,
+                                          int budget, std::span<const std::uint32_t> manArea,
+                                          std::uint32_t manStamp) {
+    if (manArea.size() != static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height))
+        return checkBoxes(boxes, man, pushedBox, budget);
+    m_givenArea = manArea;
+    m_givenStamp = manStamp;
+    const DeadlockKind kind = checkBoxes(boxes, man, pushedBox, budget);
+    m_givenArea = {};
+    return kind;
+}
+
 DeadlockKind DeadlockDetector::judgeLoaded(int man, int pushedBox, int budget) {
     const int size = m_width * m_height;
     if (man < 0 || man >= size || isWall(man) || hasBox(man))

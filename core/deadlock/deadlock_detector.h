@@ -89,6 +89,10 @@ public:
     // on walls are left out).
     DeadlockKind checkBoxes(std::span<const int> boxes, int man, int pushedBox = -1,
                             int budget = kDefaultBudget);
+    // The same with the man's area known to the caller: `manArea[cell] == manStamp` on exactly
+    // the cells he can walk to with every box and wall in his way. Saves the detector that flood.
+    DeadlockKind checkBoxes(std::span<const int> boxes, int man, int pushedBox, int budget,
+                            std::span<const std::uint32_t> manArea, std::uint32_t manStamp);
     // The boxes involved in the last deadlock found by check(), ascending.
     const std::vector<int>& involvedBoxes() const { return m_involved; }
     // True when a search of the last check() stopped on its budget.
@@ -154,6 +158,8 @@ private:
     std::vector<int> m_involved;
     bool m_budgetSpent = false;
     int m_man = -1; // the man's cell, -1 when he is not on the board
+    std::span<const std::uint32_t> m_givenArea; // the caller's man area, empty when not given
+    std::uint32_t m_givenStamp = 0;
 
     // stuck boxes
     std::vector<int> m_stuck; // candidate and then stuck box cells

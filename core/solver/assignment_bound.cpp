@@ -25,6 +25,9 @@ AssignmentBound::AssignmentBound(const SolverBoard& board) : m_board(board) {
     m_way.assign(n1, 0);
     m_used.assign(n1, 0);
     m_boxes.assign(static_cast<std::size_t>(board.boxCount()), 0);
+    m_lastBoxes.assign(static_cast<std::size_t>(board.boxCount()), 0);
+    m_columnOfRow.assign(n1, 0);
+    m_tryP.assign(n1, 0);
 }
 
 // Rows and columns are numbered from 1; row i is box i - 1 (or a stand-in box when there are
@@ -119,13 +122,64 @@ std::int64_t AssignmentBound::solve(const std::uint16_t* boxes) {
     std::copy(boxes, boxes + m_board.boxCount(), m_boxes.begin());
     if (!m_exact)
         return nearestSum(boxes, -1, 0);
-    for (int i = 1; i <= m_n; ++i)
-        fillRow(m_matrix, i, i <= m_board.boxCount() ? boxes[i - 1] : 0);
-    std::fill(m_u.begin(), m_u.end(), 0);
-    std::fill(m_v.begin(), m_v.end(), 0);
-    std::fill(m_p.begin(), m_p.end(), 0);
-    for (int i = 1; i <= m_n; ++i)
-        augment(i, m_matrix, m_u, m_v, m_p);
+    const int boxCount = m_board.boxCount();
+    const std::size_t n1 = static_cast<std::size_t>(m_n) + 1;
+    if (!m_solved) {
+        // The first position: every row from scratch.
+        for (int i = 1; i <= m_n; ++i)
+            fillRow(m_matrix, i, i <= boxCount ? boxes[i - 1] : 0);
+        std::fill(m_u.begin(), m_u.end(), 0);
+        std::fill(m_v.begin(), m_v.end(), 0);
+        std::fill(m_p.begin(), m_p.end(), 0);
+        for (int i = 1; i <= m_n; ++i)
+            augment(i, m_matrix, m_u, m_v, m_p);
+        std::copy(boxes, boxes + boxCount, m_lastBoxes.begin());
+        m_solved = true;
+        return total(m_matrix, m_p);
+    }
+    // Later positions start from the last one's matching: a box on a cell that also held a box
+    // then keeps its potential and its target, the column potentials stay (so every pair stays
+    // feasible and the kept pairs tight), and only the other boxes are matched anew, one
+    // augmenting search each. The boxes of both lists are in ascending order.
+    std::fill(m_columnOfRow.begin(), m_columnOfRow.end(), 0);
+    for (int j = 1; j <= m_n; ++j)
+        m_columnOfRow[static_cast<std::size_t>(m_p[static_cast<std::size_t>(j)])] = j;
+    std::fill(m_tryP.begin(), m_tryP.end(), 0);
+    m_tryU.assign(n1, 0);
+    m_free.clear();
+    int last = 0;
+    for (int i = 1; i <= m_n; ++i) {
+        int kept = 0; // the row of the last position with the same cell
+        if (i > boxCount) {
+            kept = i; // stand-in rows cost nothing anywhere
+        } else {
+            const std::uint16_t cell = boxes[i - 1];
+            while (last < boxCount && m_lastBoxes[static_cast<std::size_t>(last)] < cell)
+                ++last;
+            if (last < boxCount && m_lastBoxes[static_cast<std::size_t>(last)] == cell)
+                kept = last + 1;
+            fillRow(m_matrix, i, cell);
+        }
+        const int column = kept > 0 ? m_columnOfRow[static_cast<std::size_t>(kept)] : 0;
+        if (column > 0) {
+            m_tryU[static_cast<std::size_t>(i)] = m_u[static_cast<std::size_t>(kept)];
+            m_tryP[static_cast<std::size_t>(column)] = i;
+        } else {
+            std::int64_t lowest = kHuge;
+            for (int j = 1; j <= m_n; ++j)
+                lowest = std::min(
+                    lowest,
+                    m_matrix[static_cast<std::size_t>(i) * n1 + static_cast<std::size_t>(j)] -
+                        m_v[static_cast<std::size_t>(j)]);
+            m_tryU[static_cast<std::size_t>(i)] = lowest;
+            m_free.push_back(i);
+        }
+    }
+    std::swap(m_u, m_tryU);
+    std::swap(m_p, m_tryP);
+    for (const int row : m_free)
+        augment(row, m_matrix, m_u, m_v, m_p);
+    std::copy(boxes, boxes + boxCount, m_lastBoxes.begin());
     return total(m_matrix, m_p);
 }
 

@@ -23,8 +23,8 @@ public:
 
     explicit AssignmentBound(const SolverBoard& board);
 
-    // Matches the boxes `boxes[0..count)` (count = the board's box count) and keeps the matching
-    // for solveMoved. Returns the bound.
+    // Matches the boxes `boxes[0..count)` (count = the board's box count, ascending cells) and
+    // keeps the matching for solveMoved and as the start of the next solve. Returns the bound.
     std::int64_t solve(const std::uint16_t* boxes);
     // The bound of the last solved position with box number `row` moved to `cell`; the kept
     // matching does not change.
@@ -48,6 +48,10 @@ private:
     std::vector<int> m_way, m_tryP;
     std::vector<char> m_used;
     std::vector<std::uint16_t> m_boxes;
+    // The boxes of the last full solve, whose matching the next one starts from.
+    std::vector<std::uint16_t> m_lastBoxes;
+    std::vector<int> m_columnOfRow, m_free;
+    bool m_solved = false;
 };
 
 } // namespace tek

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace tek {
 
@@ -27,14 +28,16 @@ std::uint64_t mix(std::uint64_t hash) {
 
 } // namespace
 
-BestFirstSearch::BestFirstSearch(const SolverBoard& board, SearchSettings settings,
-                                 SearchShared& shared)
-    : m_board(board), m_settings(settings), m_shared(shared), m_bound(board), m_corral(board),
-      m_boxCount(board.boxCount()) {
+BestFirstSearch::BestFirstSearch(const SolverBoard& board, const GoalPlan& plan,
+                                 SearchSettings settings, SearchShared& shared)
+    : m_board(board), m_plan(plan), m_settings(settings), m_shared(shared), m_bound(board),
+      m_corral(board), m_macro(board), m_boxCount(board.boxCount()) {
+    m_settings.goalMacro = m_settings.goalMacro && plan.enabled();
     const std::size_t size = static_cast<std::size_t>(board.size());
     m_occupied.assign(size, 0);
     m_reach.assign(size, 0);
     m_childReach.assign(size, 0);
+    m_areaMark.assign(size, 0);
     m_queue.assign(size, 0);
     m_current.assign(static_cast<std::size_t>(m_boxCount), 0);
     m_child.assign(static_cast<std::size_t>(m_boxCount), 0);
@@ -63,7 +66,7 @@ std::size_t BestFirstSearch::memoryUsed() const {
     const std::size_t perNode =
         sizeof(Node) + sizeof(std::uint16_t) * static_cast<std::size_t>(m_boxCount);
     return m_nodeChunks.size() * kChunkNodes * perNode + m_table.size() * sizeof(std::uint32_t) +
-           m_open.capacity() * sizeof(std::uint64_t);
+           m_open.capacity() * sizeof(std::uint64_t) + m_steps.capacity();
 }
 
 bool BestFirstSearch::findState(std::uint64_t hash, std::uint16_t man,
@@ -103,7 +106,7 @@ bool BestFirstSearch::growTable() {
 
 // Stores a new node with its boxes and queues it. False when the memory bound is reached.
 bool BestFirstSearch::addNode(const Node& fresh, const std::uint16_t* boxes, std::int64_t bound,
-                              std::uint32_t& index) {
+                              std::int64_t extra, std::uint32_t& index) {
     if (m_nodeCount >= kMaxNodes)
         return false;
     if ((m_nodeCount + 1) * 2 > m_table.size() && !growTable())
@@ -129,8 +132,11 @@ bool BestFirstSearch::addNode(const Node& fresh, const std::uint16_t* boxes, std
     const std::int64_t priority = m_settings.gFactor * static_cast<std::int64_t>(fresh.pushes) +
                                   m_settings.hFactor * bound +
                                   m_settings.offTargetFactor * static_cast<std::int64_t>(offTarget);
-    m_open.push_back((static_cast<std::uint64_t>(priority) << 40) |
-                     (std::min<std::uint64_t>(offTarget, 255) << 32) | (~index & 0xFFFFFFFFu));
+    const std::int64_t weighted = priority + extra;
+    const std::uint64_t key = (static_cast<std::uint64_t>(weighted) << 40) |
+                              (std::min<std::uint64_t>(offTarget, 255) << 32) |
+                              (~index & 0xFFFFFFFFu);
+    m_open.push_back(key);
     std::push_heap(m_open.begin(), m_open.end(), std::greater<>());
     if (++m_unreported == 256) {
         m_shared.states.fetch_add(m_unreported, std::memory_order_relaxed);
@@ -196,11 +202,27 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 ++count;
             }
             m_occupied[static_cast<std::size_t>(to)] = 1;
+            // Goal macro: on from an entrance to the next target of the plan.
+            bool macro = false;
+            if (m_settings.goalMacro && m_plan.isEntrance(to) && !m_board.isTarget(box)) {
+                const int target = m_plan.nextTarget(to, m_occupied);
+                int manAfter = 0;
+                if (target >= 0 && m_macro.findPath(m_occupied, to, man, target, 250 - count,
+                                                    m_macroSteps, manAfter)) {
+                    m_occupied[static_cast<std::size_t>(to)] = 0;
+                    m_occupied[static_cast<std::size_t>(target)] = 1;
+                    to = target;
+                    man = manAfter;
+                    macro = true;
+                    m_skipped = true;
+                }
+            }
+            const int total = count + (macro ? static_cast<int>(m_macroSteps.size()) : 0);
             const auto restore = [&] {
                 m_occupied[static_cast<std::size_t>(to)] = 0;
                 m_occupied[static_cast<std::size_t>(box)] = 1;
             };
-            if (parent.pushes + count > kMaxPushes || isFreezeDeadlock(m_board, m_occupied, to)) {
+            if (parent.pushes + total > kMaxPushes || isFreezeDeadlock(m_board, m_occupied, to)) {
                 restore();
                 continue;
             }
@@ -209,32 +231,45 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 restore();
                 continue;
             }
-            const std::int64_t priorityBound = bound + kPackPenalty * packingPenalty();
+            std::int64_t priorityBound = bound + kPackPenalty * packingPenalty();
             // The child's boxes, kept sorted.
             std::copy(m_current.begin(), m_current.end(), m_child.begin());
             m_child[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(to);
             std::sort(m_child.begin(), m_child.end());
             ++m_childStamp;
             const int lowest = markReach(man, m_childReach, m_childStamp);
+            const std::int64_t extra = featureTerms();
+            const bool closedNearby = touchesClosedFloor(to);
             restore();
             Node child{};
             child.boxHash = parent.boxHash ^ m_board.boxKey(box) ^ m_board.boxKey(to);
             child.parent = index;
             child.man = static_cast<std::uint16_t>(lowest);
-            child.pushes = static_cast<std::uint16_t>(parent.pushes + count);
+            child.pushes = static_cast<std::uint16_t>(parent.pushes + total);
             child.from = static_cast<std::uint16_t>(box);
             child.direction = static_cast<std::uint8_t>(d);
-            child.count = static_cast<std::uint8_t>(count);
+            child.count = static_cast<std::uint8_t>(total);
+            child.path = 0;
             if (findState(child.boxHash ^ m_board.manKey(lowest), child.man, m_child.data()))
                 continue;
-            if (m_deadlock.prepared()) {
+            if (closedNearby && m_deadlock.prepared()) {
                 std::copy(m_child.begin(), m_child.end(), m_childCells.begin());
-                if (m_deadlock.checkBoxes(m_childCells, man, to, kDeadlockBudget) !=
-                    DeadlockKind::None)
+                if (m_deadlock.checkBoxes(m_childCells, man, to, kDeadlockBudget, m_childReach,
+                                          m_childStamp) != DeadlockKind::None)
                     continue;
             }
+            if (macro) {
+                if (m_steps.size() + static_cast<std::size_t>(total) >= 0xFFFFFFF0u) {
+                    m_outOfMemory = true;
+                    continue;
+                }
+                child.path = static_cast<std::uint32_t>(m_steps.size()) + 1;
+                m_steps.insert(m_steps.end(), static_cast<std::size_t>(count),
+                               static_cast<std::uint8_t>(d));
+                m_steps.insert(m_steps.end(), m_macroSteps.begin(), m_macroSteps.end());
+            }
             std::uint32_t childIndex = 0;
-            if (!addNode(child, m_child.data(), priorityBound, childIndex)) {
+            if (!addNode(child, m_child.data(), priorityBound, extra, childIndex)) {
                 m_outOfMemory = true;
                 continue;
             }
@@ -247,6 +282,79 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
     }
     for (const std::uint16_t box : m_current)
         m_occupied[box] = 0;
+}
+
+// The next node to expand: the one with the lowest key.
+std::uint32_t BestFirstSearch::popOpen() {
+    std::pop_heap(m_open.begin(), m_open.end(), std::greater<>());
+    const std::uint32_t index = ~static_cast<std::uint32_t>(m_open.back() & 0xFFFFFFFFu);
+    m_open.pop_back();
+    return index;
+}
+
+// True when the boxes joined to the box on `cell` (through other boxes) border a free cell the
+// man cannot reach in the child (its reach stamp and the occupied map). Only then can the
+// deadlock detector find more than the freeze check: its corrals and closed-off squares all need
+// such a cell next to the boxes of the push.
+bool BestFirstSearch::touchesClosedFloor(int cell) {
+    ++m_areaStamp;
+    int tail = 0;
+    m_areaMark[static_cast<std::size_t>(cell)] = m_areaStamp;
+    m_queue[static_cast<std::size_t>(tail++)] = cell;
+    for (int head = 0; head < tail; ++head) {
+        const int box = m_queue[static_cast<std::size_t>(head)];
+        for (int d = 0; d < 4; ++d) {
+            const int next = box + m_board.offset(d);
+            const std::size_t n = static_cast<std::size_t>(next);
+            if (m_areaMark[n] == m_areaStamp || m_board.isWall(next))
+                continue;
+            if (m_occupied[n] == 0) {
+                if (m_childReach[n] != m_childStamp)
+                    return true;
+                continue;
+            }
+            m_areaMark[n] = m_areaStamp;
+            m_queue[static_cast<std::size_t>(tail++)] = next;
+        }
+    }
+    return false;
+}
+
+// The priority's terms of the position in the occupied map and the child's reach stamp: the areas
+// the man cannot reach.
+std::int64_t BestFirstSearch::featureTerms() {
+    std::int64_t terms = 0;
+    if (m_settings.areaFactor != 0)
+        terms += m_settings.areaFactor * static_cast<std::int64_t>(countOtherAreas());
+    return terms;
+}
+
+// The areas of free cells apart from the man's (the child's reach stamp), in the occupied map.
+int BestFirstSearch::countOtherAreas() {
+    int areas = 0;
+    ++m_areaStamp;
+    for (int start = 0; start < m_board.size(); ++start) {
+        const std::size_t s = static_cast<std::size_t>(start);
+        if (m_board.isWall(start) || m_occupied[s] != 0 || m_childReach[s] == m_childStamp ||
+            m_areaMark[s] == m_areaStamp)
+            continue;
+        ++areas;
+        int tail = 0;
+        m_areaMark[s] = m_areaStamp;
+        m_queue[static_cast<std::size_t>(tail++)] = start;
+        for (int head = 0; head < tail; ++head) {
+            const int cell = m_queue[static_cast<std::size_t>(head)];
+            for (int d = 0; d < 4; ++d) {
+                const int next = cell + m_board.offset(d);
+                const std::size_t n = static_cast<std::size_t>(next);
+                if (m_areaMark[n] == m_areaStamp || m_board.isWall(next) || m_occupied[n] != 0)
+                    continue;
+                m_areaMark[n] = m_areaStamp;
+                m_queue[static_cast<std::size_t>(tail++)] = next;
+            }
+        }
+    }
+    return areas;
 }
 
 // Boxes standing on targets of a lower packing layer than the highest empty target: they were
@@ -267,8 +375,19 @@ std::vector<SolverPush> BestFirstSearch::pushesTo(std::uint32_t index) {
     std::vector<SolverPush> pushes;
     while (node(index).parent != index) {
         const Node& n = node(index);
-        for (int k = n.count - 1; k >= 0; --k)
-            pushes.push_back({n.from + k * m_board.offset(n.direction), n.direction});
+        if (n.path == 0) {
+            for (int k = n.count - 1; k >= 0; --k)
+                pushes.push_back({n.from + k * m_board.offset(n.direction), n.direction});
+        } else {
+            const std::size_t first = pushes.size();
+            int cell = n.from;
+            for (int k = 0; k < n.count; ++k) {
+                const int direction = m_steps[n.path - 1 + static_cast<std::uint32_t>(k)];
+                pushes.push_back({cell, direction});
+                cell += m_board.offset(direction);
+            }
+            std::reverse(pushes.begin() + static_cast<std::ptrdiff_t>(first), pushes.end());
+        }
         index = n.parent;
     }
     std::reverse(pushes.begin(), pushes.end());
@@ -292,6 +411,7 @@ SearchOutcome BestFirstSearch::run() {
         m_occupied[box] = 1;
     ++m_childStamp;
     const int lowest = markReach(m_board.startMan(), m_childReach, m_childStamp);
+    const std::int64_t extra = featureTerms();
     for (const std::uint16_t box : boxes)
         m_occupied[box] = 0;
     Node root{};
@@ -299,7 +419,7 @@ SearchOutcome BestFirstSearch::run() {
         root.boxHash ^= m_board.boxKey(box);
     root.man = static_cast<std::uint16_t>(lowest);
     std::uint32_t rootIndex = 0;
-    if (!addNode(root, boxes.data(), bound, rootIndex)) {
+    if (!addNode(root, boxes.data(), bound, extra, rootIndex)) {
         outcome.end = SearchEnd::Memory;
         return outcome;
     }
@@ -316,16 +436,17 @@ SearchOutcome BestFirstSearch::run() {
             break;
         }
         if (m_open.empty()) {
-            outcome.end = m_outOfMemory ? SearchEnd::Memory : SearchEnd::Exhausted;
+            // A search that let goal macros stand in for pushes has not seen every position.
+            outcome.end = m_outOfMemory ? SearchEnd::Memory
+                          : m_skipped   ? SearchEnd::Stopped
+                                        : SearchEnd::Exhausted;
             break;
         }
         if (m_outOfMemory) {
             outcome.end = SearchEnd::Memory;
             break;
         }
-        std::pop_heap(m_open.begin(), m_open.end(), std::greater<>());
-        const std::uint32_t index = ~static_cast<std::uint32_t>(m_open.back() & 0xFFFFFFFFu);
-        m_open.pop_back();
+        const std::uint32_t index = popOpen();
         expand(index, outcome, finished);
     }
     m_shared.states.fetch_add(m_unreported, std::memory_order_relaxed);

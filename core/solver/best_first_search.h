@@ -8,7 +8,7 @@
 // deadlock detector proves dead (closed diagonals, corrals whose boxes cannot get out, within a
 // small budget) are dropped; the rest are ordered by
 //     priority = gFactor * pushes so far + hFactor * matching bound
-//                + offTargetFactor * boxes off target,
+//                + offTargetFactor * boxes off target + areaFactor * areas the man cannot reach,
 // so (0, 1) is a greedy search and (1, 1) is A*; equal priorities go to the child with fewer boxes
 // off target, then to the newest. Every state stored stays in a transposition
 // table (Zobrist hash, exact comparison), so a search that runs out of states has visited every
@@ -17,6 +17,7 @@
 
 #include "core/deadlock/deadlock_detector.h"
 #include "core/solver/assignment_bound.h"
+#include "core/solver/goal_plan.h"
 #include "core/solver/pi_corral.h"
 #include "core/solver/solver_board.h"
 #include "core/solver/solver_types.h"
@@ -45,6 +46,11 @@ struct SearchSettings {
     // across the plateaus where the matching bound stays flat while a goal room is filled.
     int offTargetFactor = 0;
     std::size_t memoryBytes = std::size_t{512} << 20;
+    // Follows the goal plan: a box pushed onto an entrance of the goal area goes on to the next
+    // target of the order in one move. Such a search proves nothing when it runs out of positions.
+    bool goalMacro = false;
+    // Added per area of free cells the man cannot reach: keeps the man's room connected.
+    int areaFactor = 0;
 };
 
 enum class SearchEnd { Solved, Exhausted, Timeout, Memory, Stopped };
@@ -56,7 +62,8 @@ struct SearchOutcome {
 
 class BestFirstSearch {
 public:
-    BestFirstSearch(const SolverBoard& board, SearchSettings settings, SearchShared& shared);
+    BestFirstSearch(const SolverBoard& board, const GoalPlan& plan, SearchSettings settings,
+                    SearchShared& shared);
     ~BestFirstSearch();
     BestFirstSearch(const BestFirstSearch&) = delete;
     BestFirstSearch& operator=(const BestFirstSearch&) = delete;
@@ -71,13 +78,17 @@ private:
         std::uint16_t pushes; // pushes from the root
         std::uint16_t from;   // box cell before the push that made this node
         std::uint8_t direction;
-        std::uint8_t count; // pushes in a row of that box (more than 1 after a tunnel)
+        std::uint8_t count; // pushes of that box (more than 1 after a tunnel or a goal macro)
+        std::uint32_t path; // 0: `count` pushes in `direction`; else 1 + the index of the
+                            // directions of a goal macro's pushes in m_steps
     };
 
     Node& node(std::uint32_t index);
     const std::uint16_t* boxesOf(std::uint32_t index) const;
     bool addNode(const Node& node, const std::uint16_t* boxes, std::int64_t bound,
-                 std::uint32_t& index);
+                 std::int64_t extra, std::uint32_t& index);
+    std::int64_t featureTerms();
+    std::uint32_t popOpen();
     bool findState(std::uint64_t hash, std::uint16_t man, const std::uint16_t* boxes) const;
     void insertIndex(std::uint32_t index);
     bool growTable();
@@ -87,12 +98,20 @@ private:
     std::vector<SolverPush> pushesTo(std::uint32_t index);
     int packingPenalty() const;
 
+    int countOtherAreas();
+    bool touchesClosedFloor(int cell);
+
     const SolverBoard& m_board;
+    const GoalPlan& m_plan;
     SearchSettings m_settings;
     SearchShared& m_shared;
     AssignmentBound m_bound;
     DeadlockDetector m_deadlock; // per search: its scratch memory is not shared
     PiCorral m_corral;
+    GoalMacro m_macro;
+    std::vector<std::uint8_t> m_steps; // directions of the goal macros' pushes
+    std::vector<std::uint8_t> m_macroSteps;
+    bool m_skipped = false; // a goal macro stood in for other pushes
     int m_boxCount;
 
     // Nodes and their box lists in chunks, so that growing never copies them.
@@ -102,14 +121,15 @@ private:
 
     std::vector<std::uint32_t> m_table; // open addressing; slot = node index + 1, 0 = empty
     std::size_t m_tableMask = 0;
-    std::vector<std::uint64_t> m_open; // heap of priority << 32 | ~node index
+    std::vector<std::uint64_t> m_open; // heap of priority << 40 | off target << 32 | ~node index
     bool m_outOfMemory = false;
     std::uint64_t m_unreported = 0;
 
     // Scratch of one expansion.
     std::vector<std::uint8_t> m_occupied;
     std::vector<std::uint32_t> m_reach, m_childReach;
-    std::uint32_t m_reachStamp = 0, m_childStamp = 0;
+    std::uint32_t m_reachStamp = 0, m_childStamp = 0, m_areaStamp = 0;
+    std::vector<std::uint32_t> m_areaMark;
     std::vector<int> m_queue;
     std::vector<std::uint16_t> m_current, m_child;
     std::vector<int> m_childCells; // the child's boxes for the deadlock detector

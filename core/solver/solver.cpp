@@ -4,6 +4,7 @@
 #include "core/level/level.h"
 #include "core/moves/step_rule.h"
 #include "core/solver/best_first_search.h"
+#include "core/solver/goal_plan.h"
 #include "core/solver/solver_board.h"
 
 #include <algorithm>
@@ -38,8 +39,11 @@ using Clock = std::chrono::steady_clock;
 
 // The searches that run side by side: a greedy one, which finds solutions fast, and a weighted
 // one that keeps the pushes so far in view, which gets out of the traps the greedy one falls in.
-// The greedy one also counts the boxes off target, so it keeps filling goal rooms.
-constexpr SearchSettings kSearchKinds[] = {{0, 1, 3, 0}, {1, 2, 0, 0}};
+// The greedy one also counts the boxes off target, so it keeps filling goal rooms, and the areas
+// of free cells the man is shut out of, so it keeps his room in one piece; it follows the goal
+// plan with the goal macro.
+constexpr SearchSettings kSearchKinds[] = {{0, 1, 3, std::size_t{0}, true, 4},
+                                           {1, 2, 0, 0, false, 0}};
 
 // Shortest walk of the man from `from` to `to` over free cells, as walk letters; false when none.
 bool walkBetween(const std::vector<std::uint8_t>& cells, int width, int from, int to,
@@ -129,6 +133,7 @@ SolverResult solvePosition(const SolverInput& input, const SolverOptions& option
         result.status = SolverStatus::Invalid;
         return result;
     }
+    const GoalPlan plan(board);
     SearchShared shared;
     shared.cancel = &control.cancel;
     shared.deadline = start + std::chrono::duration_cast<Clock::duration>(
@@ -147,7 +152,7 @@ SolverResult solvePosition(const SolverInput& input, const SolverOptions& option
         workers.emplace_back([&, t] {
             SearchSettings settings = kSearchKinds[t];
             settings.memoryBytes = memory / static_cast<std::size_t>(threads);
-            BestFirstSearch search(board, settings, shared);
+            BestFirstSearch search(board, plan, settings, shared);
             SearchOutcome outcome = search.run();
             const std::lock_guard lock(mutex);
             outcomes[static_cast<std::size_t>(t)] = std::move(outcome);

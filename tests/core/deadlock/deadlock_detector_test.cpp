@@ -54,6 +54,25 @@ TEST_P(DeadlockKinds, JudgesTheWholePosition) {
     boxes.push_back(0); // a cell of the ring: left out
     EXPECT_EQ(detector.checkBoxes(boxes, level->manCell()), c.kind);
     EXPECT_EQ(cellsText(detector.involvedBoxes(), level->width()), c.boxes);
+
+    // And with the man's area given by the caller (stamped 5, other cells holding older stamps).
+    const std::vector<Cell>& cells = level->cells();
+    std::vector<std::uint32_t> area(cells.size(), 4);
+    std::vector<int> queue{level->manCell()};
+    area[static_cast<std::size_t>(level->manCell())] = 5;
+    for (std::size_t head = 0; head < queue.size(); ++head)
+        for (int d = 0; d < kDirectionCount; ++d) {
+            const int next = queue[head] + directionOffset(d, level->width());
+            const std::size_t n = static_cast<std::size_t>(next);
+            if (area[n] == 5 || (cells[n] & (kWallBit | kBoxBit)) != 0)
+                continue;
+            area[n] = 5;
+            queue.push_back(next);
+        }
+    EXPECT_EQ(detector.checkBoxes(boxes, level->manCell(), -1, DeadlockDetector::kDefaultBudget,
+                                  area, 5),
+              c.kind);
+    EXPECT_EQ(cellsText(detector.involvedBoxes(), level->width()), c.boxes);
 }
 
 TEST_P(DeadlockKinds, AfterAPushOfEachBoxJudgesTheSame) {

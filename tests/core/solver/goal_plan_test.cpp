@@ -1,0 +1,221 @@
+// The goal plan and macro on small boards: the filling order of a goal room, the push path of the
+// macro, and solutions of a search that uses it replayed by the move engine.
+#include "core/path_helpers.h"
+#include "core/solver/goal_plan.h"
+#include "core/solver/level_solve.h"
+#include "core/solver/solver.h"
+#include "core/solver/solver_board.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace tek {
+namespace {
+
+using pathtest::PlayLevel;
+using pathtest::playLevel;
+
+std::vector<std::uint8_t> boxesOf(const PlayLevel& play) {
+    const std::vector<Cell>& cells = play.copy->cells();
+    std::vector<std::uint8_t> occupied(cells.size(), 0);
+    for (std::size_t cell = 0; cell < cells.size(); ++cell)
+        occupied[cell] = (cells[cell] & kBoxBit) != 0 ? 1 : 0;
+    return occupied;
+}
+
+// The cell of column `x` and line `y` counted inside the board's outer walls.
+int inside(const PlayLevel& play, int x, int y) {
+    return play.at(x + 1, y + 1);
+}
+
+struct OrderCase {
+    const char* why;
+    const char* board;
+    // Cells as column, line inside the outer walls.
+    std::vector<std::pair<int, int>> order;     // the first targets in filling order
+    std::vector<std::pair<int, int>> entrances; // some cells that are entrances
+    std::vector<std::pair<int, int>> others;    // some floor cells that are not
+};
+
+TEST(GoalPlan, FillsTheDeepestTargetsFirst) {
+    const OrderCase cases[] = {
+        {"a dead-end corridor fills from its end",
+         "#########\n#...$$$@#\n#########",
+         {{0, 0}, {1, 0}, {2, 0}},
+         {{3, 0}},
+         {{4, 0}, {5, 0}}},
+        {"a pocket below a room fills from the bottom up",
+         "#########\n#   @   #\n# $   $ #\n#       #\n###.#####\n###.#####\n#########",
+         {{2, 4}, {2, 3}},
+         {{2, 2}},
+         {{1, 2}, {3, 2}}},
+    };
+    for (const OrderCase& c : cases) {
+        PlayLevel play = playLevel(c.board);
+        SolverBoard board;
+        ASSERT_TRUE(board.build(solverInputOf(*play.copy))) << c.why;
+        const GoalPlan plan(board);
+        ASSERT_TRUE(plan.enabled()) << c.why;
+        ASSERT_EQ(plan.order().size(), static_cast<std::size_t>(board.targetCount())) << c.why;
+        for (std::size_t k = 0; k < c.order.size(); ++k)
+            EXPECT_EQ(plan.order()[k], inside(play, c.order[k].first, c.order[k].second))
+                << c.why << " place " << k;
+        for (const auto& [x, y] : c.entrances)
+            EXPECT_TRUE(plan.isEntrance(inside(play, x, y))) << c.why << " at " << x << "," << y;
+        for (const auto& [x, y] : c.others)
+            EXPECT_FALSE(plan.isEntrance(inside(play, x, y))) << c.why << " at " << x << "," << y;
+    }
+}
+
+TEST(GoalPlan, OffWithOneTargetOrSurplusBoxes) {
+    for (const char* text : {"#####\n#@$.#\n#####", "#######\n#@$ $.#\n#     #\n#######"}) {
+        PlayLevel play = playLevel(text);
+        SolverBoard board;
+        ASSERT_TRUE(board.build(solverInputOf(*play.copy))) << text;
+        EXPECT_FALSE(GoalPlan(board).enabled()) << text;
+    }
+}
+
+// Replays `steps` from `box` on `occupied` with the man on `man`: each push needs the man able to
+// walk behind the box and a free cell ahead. Returns the box's last cell, -1 on a bad push.
+int replaySteps(const SolverBoard& board, std::vector<std::uint8_t> occupied, int box, int man,
+                const std::vector<std::uint8_t>& steps) {
+    for (const std::uint8_t direction : steps) {
+        const int behind = box - board.offset(direction);
+        const int ahead = box + board.offset(direction);
+        std::vector<std::uint8_t> seen(occupied.size(), 0);
+        std::vector<int> queue{man};
+        seen[static_cast<std::size_t>(man)] = 1;
+        for (std::size_t head = 0; head < queue.size(); ++head)
+            for (int d = 0; d < 4; ++d) {
+                const int next = queue[head] + board.offset(d);
+                const std::size_t n = static_cast<std::size_t>(next);
+                if (board.isWall(next) || occupied[n] != 0 || seen[n] != 0)
+                    continue;
+                seen[n] = 1;
+                queue.push_back(next);
+            }
+        if (seen[static_cast<std::size_t>(behind)] == 0 || board.isWall(ahead) ||
+            occupied[static_cast<std::size_t>(ahead)] != 0)
+            return -1;
+        occupied[static_cast<std::size_t>(box)] = 0;
+        occupied[static_cast<std::size_t>(ahead)] = 1;
+        man = box;
+        box = ahead;
+    }
+    return box;
+}
+
+TEST(GoalMacro, FindsAPushPathRoundACornerAndRespectsTheOtherBoxes) {
+    struct PathCase {
+        const char* why;
+        const char* board;
+        std::pair<int, int> box, target;
+        int pushes; // -1 when no path exists
+    };
+    const PathCase cases[] = {
+        {"left twice and up once",
+         "########\n#.     #\n#  $   #\n#     @#\n########",
+         {2, 1},
+         {0, 0},
+         3},
+        {"left, then up from below",
+         "#######\n#.#   #\n# $  @#\n#     #\n#######",
+         {1, 1},
+         {0, 0},
+         2},
+        {"a box in a corner moves nowhere", "#####\n#. $#\n#  @#\n#####", {2, 0}, {0, 0}, -1},
+        {"another box stands in the only way", "########\n#.$ $ @#\n########", {3, 0}, {0, 0}, -1},
+        {"the man must walk round to push down",
+         "######\n#@   #\n#  $ #\n#    #\n#  . #\n######",
+         {2, 1},
+         {2, 3},
+         2},
+    };
+    for (const PathCase& c : cases) {
+        PlayLevel play = playLevel(c.board);
+        SolverBoard board;
+        ASSERT_TRUE(board.build(solverInputOf(*play.copy))) << c.why;
+        std::vector<std::uint8_t> occupied = boxesOf(play);
+        const std::vector<std::uint8_t> before = occupied;
+        GoalMacro macro(board);
+        std::vector<std::uint8_t> steps;
+        int manAfter = -1;
+        const int box = inside(play, c.box.first, c.box.second);
+        const int target = inside(play, c.target.first, c.target.second);
+        const bool found =
+            macro.findPath(occupied, box, board.startMan(), target, 100, steps, manAfter);
+        EXPECT_EQ(occupied, before) << c.why;
+        ASSERT_EQ(found, c.pushes >= 0) << c.why;
+        if (!found)
+            continue;
+        EXPECT_EQ(static_cast<int>(steps.size()), c.pushes) << c.why;
+        EXPECT_EQ(replaySteps(board, occupied, box, board.startMan(), steps), target) << c.why;
+        EXPECT_EQ(manAfter, target - board.offset(steps.back())) << c.why;
+        // A bound below the path's length finds nothing.
+        EXPECT_FALSE(
+            macro.findPath(occupied, box, board.startMan(), target, c.pushes - 1, steps, manAfter))
+            << c.why;
+    }
+}
+
+TEST(GoalMacro, SolutionsOfTheSearchThatUsesItReplay) {
+    // One search only: the greedy one, which follows the goal plan.
+    const char* const levels[] = {
+        "#########\n#...    #\n#.  $$  #\n#  $ $ @#\n#       #\n#########",
+        "#######\n#..   #\n#.. $ #\n#  $$@#\n#   $ #\n#     #\n#######",
+        "#########\n#   @   #\n# $   $ #\n#       #\n###.#####\n###.#####\n#########",
+    };
+    for (const char* text : levels) {
+        PlayLevel play = playLevel(text);
+        SolverOptions options;
+        options.seconds = 5.0;
+        options.threads = 1;
+        SolverControl control;
+        const SolverResult result = solvePosition(solverInputOf(*play.copy), options, control);
+        ASSERT_EQ(result.status, SolverStatus::Solved) << text;
+        const CountedSolution counted = countSolution(*play.copy, result.moves);
+        EXPECT_TRUE(counted.solves) << text << "\n" << result.moves;
+        EXPECT_EQ(counted.numbers[kPushes], static_cast<int>(result.pushes.size())) << text;
+    }
+}
+
+TEST(GoalMacro, ASearchThatUsedItProvesNothing) {
+    // The two boxes at the corridor's mouth lock each other, so the level is unsolvable; the room
+    // boxes reach the entrances of the room's targets, where the macro stands in for pushes.
+    PlayLevel play =
+        playLevel("###############\n#@       $$..#\n#  $  .  #####\n#  $  .  #\n##########");
+    SolverControl control;
+    SolverOptions options;
+    options.seconds = 5.0;
+    options.threads = 1; // the greedy search with the macro alone cannot prove it
+    SolverResult result = solvePosition(solverInputOf(*play.copy), options, control);
+    EXPECT_EQ(result.status, SolverStatus::Timeout);
+    EXPECT_LT(result.seconds, 4.0); // it gave up when it ran out of positions
+    options.threads = 2;            // the weighted search keeps every push and proves it
+    result = solvePosition(solverInputOf(*play.copy), options, control);
+    EXPECT_EQ(result.status, SolverStatus::Unsolvable);
+}
+
+TEST(GoalPlan, AnEntranceServesOnlyTheTargetsNextToIt) {
+    // The corridor's targets come first in the order, but a box at an entrance of the room's
+    // targets goes to those.
+    PlayLevel play =
+        playLevel("###############\n#@       $$..#\n#  $  .  #####\n#  $  .  #\n##########");
+    SolverBoard board;
+    ASSERT_TRUE(board.build(solverInputOf(*play.copy)));
+    const GoalPlan plan(board);
+    ASSERT_TRUE(plan.enabled());
+    std::vector<std::uint8_t> occupied(static_cast<std::size_t>(board.size()), 0);
+    EXPECT_EQ(plan.order().front() / play.copy->width(), inside(play, 0, 0) / play.copy->width());
+    const int room = plan.nextTarget(inside(play, 4, 1), occupied);
+    EXPECT_TRUE(room == inside(play, 5, 1) || room == inside(play, 5, 2));
+    EXPECT_EQ(plan.nextTarget(inside(play, 9, 0), occupied), inside(play, 11, 0));
+    occupied[static_cast<std::size_t>(inside(play, 11, 0))] = 1;
+    EXPECT_EQ(plan.nextTarget(inside(play, 9, 0), occupied), inside(play, 10, 0));
+}
+
+} // namespace
+} // namespace tek
