@@ -2,6 +2,7 @@
 #include "core/solver/goal_plan.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tek {
 
@@ -9,6 +10,27 @@ namespace {
 
 std::size_t at(int cell) {
     return static_cast<std::size_t>(cell);
+}
+
+// The man's area from `start`: afterwards the cells he reaches hold `generation` in `stamp`.
+// `blocked(cell)` says which cells stop him; `queue` is scratch.
+template <typename Blocked>
+void floodMan(const SolverBoard& board, int start, const Blocked& blocked,
+              std::vector<std::uint32_t>& stamp, std::uint32_t generation,
+              std::vector<int>& queue) {
+    queue.clear();
+    queue.push_back(start);
+    stamp[at(start)] = generation;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const int cell = queue[head];
+        for (int d = 0; d < 4; ++d) {
+            const int next = cell + board.offset(d);
+            if (stamp[at(next)] == generation || blocked(next))
+                continue;
+            stamp[at(next)] = generation;
+            queue.push_back(next);
+        }
+    }
 }
 
 } // namespace
@@ -104,19 +126,9 @@ int GoalPlan::pullsOut(int target, const std::vector<std::uint8_t>& filled) {
     // and queues them with `pulls`.
     const auto enterSides = [&](int box, int start, int pulls) {
         ++m_manGeneration;
-        m_manQueue.clear();
-        m_manQueue.push_back(start);
-        m_manStamp[at(start)] = m_manGeneration;
-        for (std::size_t head = 0; head < m_manQueue.size(); ++head) {
-            const int cell = m_manQueue[head];
-            for (int d = 0; d < 4; ++d) {
-                const int next = cell + m_board.offset(d);
-                if (m_manStamp[at(next)] == m_manGeneration || blocked(next, box))
-                    continue;
-                m_manStamp[at(next)] = m_manGeneration;
-                m_manQueue.push_back(next);
-            }
-        }
+        floodMan(
+            m_board, start, [&](int cell) { return blocked(cell, box); }, m_manStamp,
+            m_manGeneration, m_manQueue);
         for (int s = 0; s < 4; ++s) {
             const int side = box + m_board.offset(s);
             const std::size_t id = at(box) * 4 + static_cast<std::size_t>(s);
@@ -156,20 +168,9 @@ GoalMacro::GoalMacro(const SolverBoard& board) : m_board(board) {
 // The man's area from `start` with the boxes of `occupied` in his way, by m_manGeneration.
 void GoalMacro::flood(const std::vector<std::uint8_t>& occupied, int start) {
     ++m_manGeneration;
-    m_manQueue.clear();
-    m_manQueue.push_back(start);
-    m_manStamp[at(start)] = m_manGeneration;
-    for (std::size_t head = 0; head < m_manQueue.size(); ++head) {
-        const int cell = m_manQueue[head];
-        for (int d = 0; d < 4; ++d) {
-            const int next = cell + m_board.offset(d);
-            if (m_manStamp[at(next)] == m_manGeneration || m_board.isWall(next) ||
-                occupied[at(next)] != 0)
-                continue;
-            m_manStamp[at(next)] = m_manGeneration;
-            m_manQueue.push_back(next);
-        }
-    }
+    floodMan(
+        m_board, start, [&](int cell) { return m_board.isWall(cell) || occupied[at(cell)] != 0; },
+        m_manStamp, m_manGeneration, m_manQueue);
 }
 
 bool GoalMacro::findPath(std::vector<std::uint8_t>& occupied, int box, int man, int target,
