@@ -8,14 +8,14 @@ namespace tek {
 std::string formatSolverText(std::string_view pattern, std::string_view a, std::string_view b,
                              std::string_view c) {
     std::string out(pattern);
+    // Fixed marks: building them with std::to_string trips a false -Wrestrict of GCC 12 at -O3.
+    static constexpr std::string_view kMarks[] = {"%1%", "%2%", "%3%"};
     const std::string_view values[] = {a, b, c};
     for (int i = 0; i < 3; ++i) {
-        // Built by hand: "%" + std::to_string(...) trips a false -Wrestrict of GCC 12 at -O3.
-        const char mark[] = {'%', static_cast<char>('1' + i), '%', '\0'};
-        const std::string_view markView(mark, 3);
-        for (std::size_t at = out.find(markView); at != std::string::npos;
-             at = out.find(markView, at + values[i].size()))
-            out.replace(at, markView.size(), values[i]);
+        const std::string_view mark = kMarks[i];
+        for (std::size_t at = out.find(mark); at != std::string::npos;
+             at = out.find(mark, at + values[i].size()))
+            out.replace(at, mark.size(), values[i]);
     }
     return out;
 }
