@@ -28,11 +28,13 @@ board() { convert "$out/$1.png" -crop "10000x$(($(identify -format '%h' "$out/$1
 differs() { [ "$(compare -metric AE "$out/$1-board.png" "$out/$2-board.png" null: 2>&1)" != "0" ]; }
 
 xdotool mousemove --window "$win" 1 1
-sleep 0.3
+window_still
 case $(title) in *Deadlock*) fail "the start already warns: $(title)" ;; esac
 shot start && board start
 
 type_moves u
+window_changed start
+window_still
 shot pushed && board pushed
 case $(title) in
 *"Deadlock (dead square)"*"can no longer be solved"*) ;;
@@ -40,13 +42,15 @@ case $(title) in
 esac
 
 xdotool key --window "$win" BackSpace
-sleep 1
+window_changed pushed
+window_still
 shot undone && board undone
 case $(title) in *Deadlock*) fail "the warning stayed after the undo: $(title)" ;; esac
 differs start undone && fail "the board after the undo differs from the start (a mark stayed)"
 
 xdotool key --window "$win" shift+F9
-sleep 0.5
+window_changed undone
+window_still
 shot dead_squares && board dead_squares
 differs undone dead_squares || fail "Shift+F9 did not mark the dead squares"
 

@@ -20,14 +20,11 @@ window_world "$game" "$resources"
 window_display
 
 # The moves of the level on screen, as Ctrl+C copies them (lines joined).
-copied() {
-  xdotool key --window "$win" ctrl+c
-  sleep 0.5
-  clipboard | tr -d '\r\n'
-}
+copied() { clipboard_after ctrl+c | tr -d '\r\n'; }
 keys() {
   xdotool key --window "$win" --delay 120 "$@"
-  sleep 1
+  sleep 0.5
+  window_still
 }
 
 game_start

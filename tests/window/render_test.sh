@@ -32,10 +32,12 @@ cat >"$world/room.xsb" <<'EOF'
 EOF
 game_start "$world/room.xsb"
 xdotool mousemove --window "$win" 1 1
-sleep 0.3
+window_still
 # Where he is: one step right changes exactly his old and his new square.
 shot room_before
 type_moves r
+window_changed room_before
+window_still
 shot room_after
 height=$(identify -format '%h' "$out/room_before.png")
 convert "$out/room_before.png" "$out/room_after.png" -compose difference -composite \

@@ -31,10 +31,12 @@ game_start
 # was and is (the status line below is cut off): two copies of the figure, one tile apart. The
 # figure is taken to sit in the middle of its tile.
 xdotool mousemove --window "$win" 1 1
-sleep 0.3
-import -window "$win" "$out/before.png" 2>/dev/null || fail "import could not grab the window"
+window_still
+shot before
 type_moves "${solution:0:1}"
-import -window "$win" "$out/after.png" 2>/dev/null || fail "import could not grab the window"
+window_changed before
+window_still
+shot after
 height=$(identify -format '%h' "$out/before.png")
 convert "$out/before.png" "$out/after.png" -compose difference -composite \
   -crop "10000x$((height - 80))+0+0" +repage -threshold 0 "$out/moved.png"
@@ -45,6 +47,9 @@ tile=$(convert "$out/moved.png" -trim +repage -scale "${moved_w}x1!" -colorspace
   awk 'NR > 1 { split($1, at, ","); split($2, v, /[(,]/);
                 if (int(v[2]) == 0) gap = 1; else if (gap) { print at[1]; exit } }')
 [ -n "$tile" ] && [ "$tile" -gt 4 ] || fail "could not find the board from the first move"
+# Two figures side by side, one tile apart: anything else was not the man's step alone.
+[ "$moved_h" -le "$tile" ] && [ "$moved_w" -gt "$tile" ] && [ "$moved_w" -le $((2 * tile)) ] ||
+  fail "the first move changed a ${moved_w}x${moved_h} area, not two figures ${tile} pixels apart"
 left=$((moved_x - (tile - (moved_w - tile)) / 2)) # column 3's left edge
 top=$((moved_y - (tile - moved_h) / 2))           # row 1's top edge
 # Clicks the middle of column $1, row $2 of the level text with the left button.
@@ -57,22 +62,19 @@ click_cell() {
 # "D" with the mouse: select the box below the man, then click the cell below the box.
 click_cell 3 2
 click_cell 3 3
-sleep 0.5
+window_still
 type_moves "${solution:2:3}"
 # "rrruu" with the mouse: the only shortest walk from (2,4) to (5,2).
 click_cell 5 2
-sleep 1
+window_still
 xdotool mousemove --window "$win" 1 1
 type_moves "${solution:10}"
-sleep 2
 import -window root "$out/solved.png" 2>/dev/null
 
 # The clipboard, as other programs see it. Ctrl+C after the solve gives the moves typed, in lines
 # of 40.
 board() { tr -d '\r' | sed -n 's/[[:space:]]*$//; /^ *#/p'; }
-xdotool key --window "$win" ctrl+c
-sleep 0.5
-copied=$(clipboard | tr -d '\r\n')
+copied=$(clipboard_after ctrl+c | tr -d '\r\n')
 [ "$copied" = "$solution" ] || fail "Ctrl+C copied '$copied', expected the moves typed"
 
 # A level text put on the clipboard by another program is pasted with Ctrl+V (on the next
@@ -86,13 +88,12 @@ pasted='  #####
  #@  ###
  #####'
 xdotool key --window "$win" Return
-sleep 0.5
+window_still
 printf '%s\n' "$pasted" | xclip -selection clipboard -i
 xdotool key --window "$win" ctrl+v
-sleep 1
-xdotool key --window "$win" ctrl+l
 sleep 0.5
-back=$(clipboard | board)
+window_still
+back=$(clipboard_after ctrl+l | board)
 [ "$back" = "$(printf '%s\n' "$pasted" | board)" ] ||
   fail "Ctrl+L after pasting gave the board '$back'"
 import -window root "$out/pasted.png" 2>/dev/null

@@ -78,6 +78,7 @@ game_start() {
   xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
   # A first start opens maximized: wait until the window manager has settled its size.
   window_settle
+  window_still
 }
 
 # window_settle: waits until the window's place and size have stayed the same for a moment, then
@@ -121,11 +122,56 @@ type_moves() {
     esac
   done
   xdotool key --window "$win" --delay 120 "${keys[@]}"
-  sleep 1
+  sleep 0.5
+  window_still
 }
 
 # clipboard: the X clipboard's text, as other programs see it.
 clipboard() { timeout 5 xclip -selection clipboard -o 2>/dev/null; }
 
+# clipboard_after KEY: sends KEY (a copy key) and prints the clipboard's text once the game has put
+# something there, waiting up to about 10 seconds on a busy machine; prints nothing if it never
+# does. Another program's marker is put on the clipboard first, so an old copy is never taken.
+clipboard_after() {
+  local marker="tekamora-window-test-marker-$RANDOM" now=""
+  printf '%s' "$marker" | xclip -selection clipboard -i
+  xdotool key --window "$win" "$1"
+  for _ in $(seq 40); do
+    sleep 0.25
+    now=$(clipboard)
+    [ "$now" != "$marker" ] && break
+  done
+  [ "$now" != "$marker" ] && printf '%s\n' "$now"
+  return 0
+}
+
 # shot NAME: a screenshot of the game's window into $out/NAME.png.
 shot() { import -window "$win" "$out/$1.png" 2>/dev/null || fail "import could not grab the window"; }
+
+# pixels_differ A B: how many pixels of the two pictures differ (0 when they are the same).
+pixels_differ() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+# window_still: waits until two screenshots a quarter of a second apart are the same (the game has
+# caught up with the keys and clicks sent, however busy the machine), at most about 15 seconds.
+# Something that keeps moving (a selected figure) only costs the wait.
+window_still() {
+  shot .still_a
+  for _ in $(seq 40); do
+    sleep 0.25
+    shot .still_b
+    [ "$(pixels_differ "$out/.still_a.png" "$out/.still_b.png")" = 0 ] && return 0
+    mv "$out/.still_b.png" "$out/.still_a.png"
+  done
+  return 0
+}
+
+# window_changed NAME: waits until the window differs from the screenshot $out/NAME.png, at most
+# about 15 seconds; fails if it never does.
+window_changed() {
+  for _ in $(seq 50); do
+    shot .changed
+    [ "$(pixels_differ "$out/$1.png" "$out/.changed.png")" != 0 ] && return 0
+    sleep 0.3
+  done
+  fail "the window did not change after what was sent (compare $out/$1.png)"
+}
