@@ -4,6 +4,7 @@
 #include "core/level/level.h"
 #include "core/moves/step_rule.h"
 #include "core/solver/best_first_search.h"
+#include "core/solver/fess_search.h"
 #include "core/solver/goal_plan.h"
 #include "core/solver/solver_board.h"
 
@@ -44,6 +45,32 @@ using Clock = std::chrono::steady_clock;
 // plan with the goal macro.
 constexpr SearchSettings kSearchKinds[] = {{0, 1, 3, std::size_t{0}, true, 4},
                                            {1, 2, 0, 0, false, 0}};
+
+// The second thread: the weighted search for a tenth of the time (at most a second), enough to
+// prove small positions unsolvable, then the feature-space search, which finds solutions where the
+// greedy one sinks into dead branches. The driver raises `shared.stop` on Cancel as well.
+SearchOutcome runSecondSearch(const SolverBoard& board, const GoalPlan& plan,
+                              const SearchSettings& settings, SearchShared& shared,
+                              Clock::time_point start, double seconds) {
+    {
+        SearchShared proof;
+        proof.cancel = &shared.stop;
+        proof.deadline = std::min(
+            shared.deadline,
+            start + std::chrono::duration_cast<Clock::duration>(
+                        std::chrono::duration<double>(std::clamp(seconds / 10, 0.0, 1.0))));
+        BestFirstSearch search(board, plan, settings, proof);
+        SearchOutcome outcome = search.run();
+        shared.states.fetch_add(proof.states.load());
+        if (outcome.end == SearchEnd::Solved || outcome.end == SearchEnd::Exhausted ||
+            shared.stop.load())
+            return outcome;
+    }
+    SearchSettings fess;
+    fess.memoryBytes = settings.memoryBytes;
+    FessSearch search(board, plan, fess, shared);
+    return search.run();
+}
 
 // Shortest walk of the man from `from` to `to` over free cells, as walk letters; false when none.
 bool walkBetween(const std::vector<std::uint8_t>& cells, int width, int from, int to,
@@ -152,8 +179,13 @@ SolverResult solvePosition(const SolverInput& input, const SolverOptions& option
         workers.emplace_back([&, t] {
             SearchSettings settings = kSearchKinds[t];
             settings.memoryBytes = memory / static_cast<std::size_t>(threads);
-            BestFirstSearch search(board, plan, settings, shared);
-            SearchOutcome outcome = search.run();
+            SearchOutcome outcome;
+            if (t == 1) {
+                outcome = runSecondSearch(board, plan, settings, shared, start, options.seconds);
+            } else {
+                BestFirstSearch search(board, plan, settings, shared);
+                outcome = search.run();
+            }
             const std::lock_guard lock(mutex);
             outcomes[static_cast<std::size_t>(t)] = std::move(outcome);
             const SearchEnd end = outcomes[static_cast<std::size_t>(t)].end;
@@ -174,6 +206,8 @@ SolverResult solvePosition(const SolverInput& input, const SolverOptions& option
         Clock::time_point nextReport = Clock::now() + std::chrono::milliseconds(100);
         while (running > 0) {
             finishedSignal.wait_until(lock, nextReport);
+            if (control.cancel.load())
+                shared.stop.store(true);
             if (running == 0 || Clock::now() < nextReport)
                 continue;
             nextReport += std::chrono::milliseconds(100);

@@ -1,0 +1,103 @@
+// A feature-space search over push positions: a second, independent search for the solver.
+//
+// Every stored position is projected onto a few features:
+//   packed  - boxes on targets,
+//   areas   - areas of free cells (the man's and those he is shut out of),
+//   early   - targets filled before a deeper target of the goal area is (packed out of order).
+// The positions are kept per feature cell. The search cycles through the feature cells that hold
+// unexpanded positions and expands one position in each, the one with the lowest weight (then the
+// lowest matching bound), so that no single region of the feature space swallows the search.
+//
+// A move's weight is 0 when an advisor suggests it, else 1; a position's weight is the sum along
+// its path. The advisors:
+//   packing      - a box brought to the first empty target of the goal plan's order in one move
+//                  (a macro found by GoalMacro), or any push that puts a box on a target;
+//   connectivity - a push after which the free cells fall into fewer areas;
+//   goal macro   - a box pushed onto an entrance of the goal area goes on to its next target.
+// Pushes are pruned as in BestFirstSearch (dead cells, freeze deadlocks, unmatched boxes, the
+// deadlock detector near closed floor, PI-corrals), and every position is stored once
+// (transposition table). The search skips positions, so it never proves a level unsolvable: when
+// it runs out of positions it ends Stopped.
+#pragma once
+
+#include "core/deadlock/deadlock_detector.h"
+#include "core/solver/assignment_bound.h"
+#include "core/solver/best_first_search.h"
+#include "core/solver/fess_store.h"
+#include "core/solver/goal_plan.h"
+#include "core/solver/pi_corral.h"
+#include "core/solver/solver_board.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace tek {
+
+class FessSearch {
+public:
+    FessSearch(const SolverBoard& board, const GoalPlan& plan, SearchSettings settings,
+               SearchShared& shared);
+    FessSearch(const FessSearch&) = delete;
+    FessSearch& operator=(const FessSearch&) = delete;
+
+    SearchOutcome run();
+
+    // Expansions done by the last run (for tests and measurements).
+    std::uint64_t expansions() const { return m_expansions; }
+
+private:
+    // The unexpanded positions of one feature cell: a heap of weight << 52 | bound << 32 | ~node.
+    struct FeatureCell {
+        std::vector<std::uint64_t> open;
+    };
+
+    bool stopRequested() const;
+    std::uint32_t featureKey(int areas) const;
+    int countAreas(int manCell);
+    int earlyPacked() const;
+    int packed() const;
+    int markReach(int start, std::vector<std::uint32_t>& stamps, std::uint32_t stamp);
+    bool touchesClosedFloor(int cell);
+    bool queue(std::uint32_t index, std::uint32_t key, std::int64_t bound);
+    std::size_t memoryUsed() const;
+    void expand(std::uint32_t index, SearchOutcome& outcome, bool& finished);
+    // Tries the child in m_occupied (the pushed box now on `to`, the man on `man`); true when it
+    // was stored or judged, false when the search must end (memory).
+    void addChild(std::uint32_t parentIndex, int row, int box, int to, int man, int direction,
+                  int count, const std::vector<std::uint8_t>* macroSteps, bool advised,
+                  SearchOutcome& outcome, bool& finished);
+    void packingAdvisor(std::uint32_t index, SearchOutcome& outcome, bool& finished);
+
+    const SolverBoard& m_board;
+    const GoalPlan& m_plan;
+    SearchSettings m_settings;
+    SearchShared& m_shared;
+    AssignmentBound m_bound;
+    DeadlockDetector m_deadlock;
+    PiCorral m_corral;
+    GoalMacro m_macro;
+    FessStore m_store;
+    int m_boxCount;
+
+    std::unordered_map<std::uint32_t, std::uint32_t> m_cellOfKey;
+    std::vector<FeatureCell> m_cells;
+    std::size_t m_openEntries = 0;
+    std::size_t m_cursor = 0;
+    bool m_outOfMemory = false;
+    std::uint64_t m_unreported = 0;
+    std::uint64_t m_expansions = 0;
+
+    // Scratch of one expansion.
+    FessNode m_parent{};
+    int m_parentAreas = 0;
+    std::vector<std::uint8_t> m_occupied;
+    std::vector<std::uint32_t> m_reach, m_childReach, m_areaMark;
+    std::uint32_t m_reachStamp = 0, m_childStamp = 0, m_areaStamp = 0;
+    std::vector<int> m_queue;
+    std::vector<std::uint16_t> m_current, m_child;
+    std::vector<int> m_childCells;
+    std::vector<std::uint8_t> m_macroSteps, m_advisorSteps;
+};
+
+} // namespace tek

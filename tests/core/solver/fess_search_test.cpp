@@ -1,0 +1,138 @@
+// The feature-space search on its own: solutions replayed by the move engine, no proof of
+// unsolvable positions, the time, Cancel and memory bounds.
+#include "core/path_helpers.h"
+#include "core/solver/fess_search.h"
+#include "core/solver/level_solve.h"
+#include "core/solver/solver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace tek {
+namespace {
+
+using pathtest::PlayLevel;
+using pathtest::playLevel;
+using Clock = std::chrono::steady_clock;
+
+struct SearchRun {
+    SearchOutcome outcome;
+    double seconds = 0.0;
+};
+
+// Runs the search alone on `input` within `seconds` and `memory` bytes.
+SearchRun runSearch(const SolverInput& input, double seconds,
+                    std::size_t memory = std::size_t{64} << 20,
+                    const std::atomic<bool>* cancel = nullptr) {
+    SolverBoard board;
+    EXPECT_TRUE(board.build(input));
+    const GoalPlan plan(board);
+    SearchShared shared;
+    shared.cancel = cancel;
+    const Clock::time_point start = Clock::now();
+    shared.deadline =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    SearchSettings settings;
+    settings.memoryBytes = memory;
+    FessSearch search(board, plan, settings, shared);
+    SearchRun run;
+    run.outcome = search.run();
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return run;
+}
+
+struct SolvableCase {
+    const char* why;
+    const char* board;
+    int fewestPushes; // no solution has fewer pushes (worked out by hand)
+};
+
+// Every solution is replayed on the level by the move engine: it solves the level, and its pushes
+// are the pushes the search reported (a macro move's pushes included), never fewer than the
+// optimum.
+TEST(FessSearch, SolutionsReplayOnTheLevel) {
+    const SolvableCase cases[] = {
+        {"one push", "#####\n#@$.#\n#####", 1},
+        {"box through a tunnel", "#########\n#@$    .#\n#########", 5},
+        {"two boxes in order", "#######\n#.$ $.#\n#  @  #\n#######", 2},
+        {"two boxes round the walls", "########\n#  ..  #\n# $##$ #\n#  @   #\n########", 4},
+        {"more boxes than targets", "#######\n#@$ $.#\n#     #\n#######", 1},
+        {"fewer boxes than targets", "######\n#@ $.#\n#   .#\n######", 1},
+        // A goal room filled from the back: the packing advisor's macro moves bring the boxes
+        // to the deepest empty target across the room.
+        {"goal room filled from the back",
+         "##########\n#@       #\n# $ $ $  #\n#        ###\n#####  ....#\n    ########", 18},
+        {"two boxes up into the corners", "######\n#.  .#\n# $$ #\n#  @ #\n######", 4},
+    };
+    for (const SolvableCase& c : cases) {
+        PlayLevel play = playLevel(c.board);
+        const SolverInput input = solverInputOf(*play.copy);
+        const SearchRun run = runSearch(input, 10.0);
+        ASSERT_EQ(run.outcome.end, SearchEnd::Solved) << c.why;
+        bool ok = false;
+        const std::string moves = movesForPushes(input, run.outcome.pushes, ok);
+        ASSERT_TRUE(ok) << c.why;
+        const CountedSolution counted = countSolution(*play.copy, moves);
+        EXPECT_TRUE(counted.solves) << c.why << ": " << moves;
+        EXPECT_EQ(counted.numbers[kPushes], static_cast<int>(run.outcome.pushes.size())) << c.why;
+        EXPECT_GE(counted.numbers[kPushes], c.fewestPushes) << c.why;
+    }
+}
+
+// The search skips positions (macro moves stand in for single pushes), so running out of positions
+// on an unsolvable level is no proof: it ends Stopped, never Exhausted.
+TEST(FessSearch, NeverClaimsAProof) {
+    const char* boards[] = {
+        "######\n#@  .#\n#$   #\n######",  // box in a corner
+        "#########\n#..$ $ @#\n#########", // the far box cannot pass the near one
+        "#######\n#@ $  #\n#    .#\n### ###\n#######",
+    };
+    for (const char* text : boards) {
+        PlayLevel play = playLevel(text);
+        EXPECT_EQ(runSearch(solverInputOf(*play.copy), 5.0).outcome.end, SearchEnd::Stopped)
+            << text;
+    }
+}
+
+// A room of twelve boxes with a locked corridor: unsolvable, and far too large to run out of
+// positions within the bounds below.
+std::string lockedRoom() {
+    std::string text = "#############################\n";
+    for (int row = 1; row <= 9; ++row) {
+        std::string line = "#";
+        for (int column = 1; column <= 20; ++column) {
+            const bool lane = row == 3 || row == 6;
+            line += row == 1 && column == 1                ? '@'
+                    : lane && column >= 3 && column <= 8   ? '$'
+                    : lane && column >= 12 && column <= 17 ? '.'
+                                                           : ' ';
+        }
+        line += row == 1 ? " $ $..#" : "#######";
+        text += line + "\n";
+    }
+    return text + "#############################";
+}
+
+TEST(FessSearch, StopsAtTheDeadlineOnCancelAndAtTheMemoryBound) {
+    PlayLevel play = playLevel(lockedRoom());
+    const SolverInput input = solverInputOf(*play.copy);
+
+    const SearchRun timed = runSearch(input, 0.3);
+    EXPECT_EQ(timed.outcome.end, SearchEnd::Timeout);
+    EXPECT_GE(timed.seconds, 0.3);
+    EXPECT_LT(timed.seconds, 0.5);
+
+    std::atomic<bool> cancel{true};
+    const SearchRun cancelled = runSearch(input, 60.0, std::size_t{64} << 20, &cancel);
+    EXPECT_EQ(cancelled.outcome.end, SearchEnd::Stopped);
+    EXPECT_LT(cancelled.seconds, 0.5);
+
+    const SearchRun bounded = runSearch(input, 60.0, std::size_t{1} << 20);
+    EXPECT_EQ(bounded.outcome.end, SearchEnd::Memory);
+    EXPECT_LT(bounded.seconds, 30.0);
+}
+
+} // namespace
+} // namespace tek
