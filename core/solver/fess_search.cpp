@@ -30,7 +30,7 @@ std::size_t at(int cell) {
 FessSearch::FessSearch(const SolverBoard& board, const GoalPlan& plan, SearchSettings settings,
                        SearchShared& shared)
     : m_board(board), m_plan(plan), m_settings(settings), m_shared(shared), m_bound(board),
-      m_corral(board), m_macro(board), m_store(board, settings.memoryBytes),
+      m_corral(board), m_macro(board), m_doors(board), m_store(board, settings.memoryBytes),
       m_boxCount(board.boxCount()) {
     const std::size_t size = at(board.size());
     m_occupied.assign(size, 0);
@@ -126,9 +126,17 @@ int FessSearch::earlyPacked() const {
     return early;
 }
 
-std::uint32_t FessSearch::featureKey(int areas) const {
+int FessSearch::boxesOnDoors(const std::uint16_t* boxes) const {
+    int count = 0;
+    for (int k = 0; k < m_boxCount; ++k)
+        count += m_doors.isDoor(boxes[k]) && !m_board.isTarget(boxes[k]) ? 1 : 0;
+    return count;
+}
+
+std::uint32_t FessSearch::featureKey(int areas, const std::uint16_t* boxes) const {
     const auto capped = [](int value) { return static_cast<std::uint32_t>(std::min(value, 255)); };
-    return capped(packed()) | capped(areas) << 8 | capped(earlyPacked()) << 16;
+    return capped(packed()) | capped(areas) << 8 | capped(earlyPacked()) << 16 |
+           capped(boxesOnDoors(boxes)) << 24;
 }
 
 // Queues the stored node `index` in its feature cell.
@@ -204,7 +212,7 @@ void FessSearch::addChild(std::uint32_t parentIndex, int row, int box, int to, i
     }
     const int areas = countAreas(man);
     const bool onTarget = m_board.isTarget(to) && !m_board.isTarget(box);
-    const bool fewerAreas = areas < m_parentAreas;
+    const bool fewerAreas = areas < m_parentAreas || (m_doors.isDoor(box) && !m_doors.isDoor(to));
     const bool free = advised || onTarget || fewerAreas;
     child.parent = parentIndex;
     child.from = static_cast<std::uint16_t>(box);
@@ -213,7 +221,7 @@ void FessSearch::addChild(std::uint32_t parentIndex, int row, int box, int to, i
     child.pushes = m_parent.pushes + static_cast<std::uint32_t>(count);
     child.weight = static_cast<std::uint16_t>(
         std::min<int>(m_parent.weight + (free ? 0 : 1), static_cast<int>(kWeightCap)));
-    const std::uint32_t key = featureKey(areas);
+    const std::uint32_t key = featureKey(areas, m_child.data());
     std::uint32_t index = 0;
     const std::size_t others = memoryUsed() - m_store.memoryUsed();
     if (others >= m_settings.memoryBytes) {
@@ -367,7 +375,7 @@ SearchOutcome FessSearch::run() {
         static_cast<std::uint16_t>(markReach(m_board.startMan(), m_childReach, m_childStamp));
     for (const std::uint16_t box : boxes)
         root.boxHash ^= m_board.boxKey(box);
-    const std::uint32_t key = featureKey(countAreas(m_board.startMan()));
+    const std::uint32_t key = featureKey(countAreas(m_board.startMan()), boxes.data());
     for (const std::uint16_t box : boxes)
         m_occupied[box] = 0;
     std::uint32_t rootIndex = 0;

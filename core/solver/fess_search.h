@@ -3,7 +3,8 @@
 // Every stored position is projected onto a few features:
 //   packed  - boxes on targets,
 //   areas   - areas of free cells (the man's and those he is shut out of),
-//   early   - targets filled before a deeper target of the goal area is (packed out of order).
+//   early   - targets filled before a deeper target of the goal area is (packed out of order),
+//   doors   - boxes off target on doors (cells whose loss splits the floor, see FessDoors).
 // The positions are kept per feature cell. The search cycles through the feature cells that hold
 // unexpanded positions and expands one position in each, the one with the lowest weight (then the
 // lowest matching bound), so that no single region of the feature space swallows the search.
@@ -12,7 +13,8 @@
 // its path. The advisors:
 //   packing      - a box brought to the first empty target of the goal plan's order in one move
 //                  (a macro found by GoalMacro), or any push that puts a box on a target;
-//   connectivity - a push after which the free cells fall into fewer areas;
+//   connectivity - a push after which the free cells fall into fewer areas, or that takes a box
+//                  off a door;
 //   goal macro   - a box pushed onto an entrance of the goal area goes on to its next target.
 // Pushes are pruned as in BestFirstSearch (dead cells, freeze deadlocks, unmatched boxes, the
 // deadlock detector near closed floor, PI-corrals), and every position is stored once
@@ -23,6 +25,7 @@
 #include "core/deadlock/deadlock_detector.h"
 #include "core/solver/assignment_bound.h"
 #include "core/solver/best_first_search.h"
+#include "core/solver/fess_doors.h"
 #include "core/solver/fess_store.h"
 #include "core/solver/goal_plan.h"
 #include "core/solver/pi_corral.h"
@@ -53,7 +56,8 @@ private:
     };
 
     bool stopRequested() const;
-    std::uint32_t featureKey(int areas) const;
+    std::uint32_t featureKey(int areas, const std::uint16_t* boxes) const;
+    int boxesOnDoors(const std::uint16_t* boxes) const;
     int countAreas(int manCell);
     int earlyPacked() const;
     int packed() const;
@@ -77,6 +81,7 @@ private:
     DeadlockDetector m_deadlock;
     PiCorral m_corral;
     GoalMacro m_macro;
+    FessDoors m_doors;
     FessStore m_store;
     int m_boxCount;
 

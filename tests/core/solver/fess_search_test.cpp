@@ -1,6 +1,7 @@
 // The feature-space search on its own: solutions replayed by the move engine, no proof of
 // unsolvable positions, the time, Cancel and memory bounds.
 #include "core/path_helpers.h"
+#include "core/solver/fess_doors.h"
 #include "core/solver/fess_search.h"
 #include "core/solver/level_solve.h"
 #include "core/solver/solver.h"
@@ -79,6 +80,26 @@ TEST(FessSearch, SolutionsReplayOnTheLevel) {
         EXPECT_EQ(counted.numbers[kPushes], static_cast<int>(run.outcome.pushes.size())) << c.why;
         EXPECT_GE(counted.numbers[kPushes], c.fewestPushes) << c.why;
     }
+}
+
+// Doors are the floor cells whose loss splits the floor: the corridor between two rooms and the
+// room cells at its mouths, the neck of a dead end; not the other cells of a room (they can be
+// walked round) nor the end of a dead end.
+TEST(FessDoors, AreTheCellsThatSplitTheFloor) {
+    PlayLevel play = playLevel("#########\n#@ #   ##\n#$     ##\n#  #   ##\n#####.###\n#########");
+    SolverBoard board;
+    ASSERT_TRUE(board.build(solverInputOf(*play.copy)));
+    const FessDoors doors(board);
+    // Column, line (the outer walls counted), door?
+    const struct {
+        int x, y;
+        bool door;
+    } cells[] = {
+        {1, 1, false}, {2, 2, false}, {3, 2, true}, {4, 2, true},
+        {5, 2, false}, {6, 1, false}, {5, 3, true}, {5, 4, false},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(doors.isDoor(play.at(c.x, c.y)), c.door) << c.x << "," << c.y;
 }
 
 // The search skips positions (macro moves stand in for single pushes), so running out of positions
