@@ -95,7 +95,7 @@ TEST(FessDoors, AreTheCellsThatSplitTheFloor) {
         int x, y;
         bool door;
     } cells[] = {
-        {1, 1, false}, {2, 2, false}, {3, 2, true}, {4, 2, true},
+        {1, 1, false}, {1, 2, false}, {2, 2, true}, {3, 2, true},  {4, 2, true},
         {5, 2, false}, {6, 1, false}, {5, 3, true}, {5, 4, false},
     };
     for (const auto& c : cells)
