@@ -15,9 +15,9 @@ constexpr int kLongestMove = 250;
 // Work units the deadlock detector may spend on one child.
 constexpr int kDeadlockBudget = 4000;
 // Boxes the packing advisor tries to bring to the next target, nearest first.
-constexpr int kAdvisorBoxes = 2;
+constexpr int kAdvisorBoxes = 5;
 // The packing advisor's macro may take this many pushes more than the box's push distance.
-constexpr int kAdvisorDetour = 12;
+constexpr int kAdvisorDetour = 30;
 constexpr std::uint64_t kWeightCap = (1u << 12) - 1;
 constexpr std::uint64_t kBoundCap = (1u << 20) - 1;
 
@@ -326,9 +326,10 @@ void FessSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& finis
                 ++count;
             }
             m_occupied[at(to)] = 1;
-            // Goal macro: on from an entrance to the next target of the plan.
-            bool macro = false;
-            if (m_plan.enabled() && m_plan.isEntrance(to) && !m_board.isTarget(box)) {
+            addChild(index, i, box, to, man, d, count, nullptr, false, outcome, finished);
+            // Goal macro: a box pushed onto an entrance goes on to the next target of the plan,
+            // as a second child beside the plain push.
+            if (!finished && m_plan.enabled() && m_plan.isEntrance(to) && !m_board.isTarget(box)) {
                 const int target = m_plan.nextTarget(to, m_occupied);
                 int manAfter = 0;
                 if (target >= 0 && m_macro.findPath(m_occupied, to, man, target,
@@ -337,14 +338,13 @@ void FessSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& finis
                     m_occupied[at(target)] = 1;
                     m_macroSteps.insert(m_macroSteps.begin(), static_cast<std::size_t>(count),
                                         static_cast<std::uint8_t>(d));
-                    to = target;
-                    man = manAfter;
-                    macro = true;
+                    addChild(index, i, box, target, manAfter, d,
+                             static_cast<int>(m_macroSteps.size()), &m_macroSteps, true, outcome,
+                             finished);
+                    m_occupied[at(target)] = 0;
+                    m_occupied[at(to)] = 1;
                 }
             }
-            const int total = macro ? static_cast<int>(m_macroSteps.size()) : count;
-            addChild(index, i, box, to, man, d, total, macro ? &m_macroSteps : nullptr, macro,
-                     outcome, finished);
             m_occupied[at(to)] = 0;
             m_occupied[at(box)] = 1;
         }

@@ -15,11 +15,12 @@
 //                  (a macro found by GoalMacro), or any push that puts a box on a target;
 //   connectivity - a push after which the free cells fall into fewer areas, or that takes a box
 //                  off a door;
-//   goal macro   - a box pushed onto an entrance of the goal area goes on to its next target.
+//   goal macro   - a box pushed onto an entrance of the goal area goes on to its next target (a
+//                  child beside the plain push, which is kept).
 // Pushes are pruned as in BestFirstSearch (dead cells, freeze deadlocks, unmatched boxes, the
 // deadlock detector near closed floor, PI-corrals), and every position is stored once
-// (transposition table). The search skips positions, so it never proves a level unsolvable: when
-// it runs out of positions it ends Stopped.
+// (transposition table). It is not meant to prove levels unsolvable, which the weighted search
+// does: when it runs out of positions it ends Stopped.
 #pragma once
 
 #include "core/deadlock/deadlock_detector.h"

@@ -102,8 +102,8 @@ TEST(FessDoors, AreTheCellsThatSplitTheFloor) {
         EXPECT_EQ(doors.isDoor(play.at(c.x, c.y)), c.door) << c.x << "," << c.y;
 }
 
-// The search skips positions (macro moves stand in for single pushes), so running out of positions
-// on an unsolvable level is no proof: it ends Stopped, never Exhausted.
+// Proofs are the weighted search's work: running out of positions on an unsolvable level ends
+// Stopped, never Exhausted, so the driver never reports a level unsolvable from this search.
 TEST(FessSearch, NeverClaimsAProof) {
     const char* boards[] = {
         "######\n#@  .#\n#$   #\n######",  // box in a corner
