@@ -38,20 +38,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The searches that run side by side: a greedy one, which finds solutions fast, and a weighted
-// one that keeps the pushes so far in view, which gets out of the traps the greedy one falls in.
-// The greedy one also counts the boxes off target, so it keeps filling goal rooms, and the areas
+// The searches that run side by side. The feature-space search (FessSearch) finds solutions where
+// a single priority sinks into dead branches. Beside it, a weighted search that keeps the pushes
+// so far in view runs for a tenth of the time (at most a second): it keeps every push, so its
+// running out of positions proves small positions unsolvable. Then a greedy search takes over
+// that thread: it also counts the boxes off target, so it keeps filling goal rooms, and the areas
 // of free cells the man is shut out of, so it keeps his room in one piece; it follows the goal
 // plan with the goal macro.
-constexpr SearchSettings kSearchKinds[] = {{0, 1, 3, std::size_t{0}, true, 4},
-                                           {1, 2, 0, 0, false, 0}};
+constexpr SearchSettings kGreedy{0, 1, 3, std::size_t{0}, true, 4};
+constexpr SearchSettings kWeighted{1, 2, 0, 0, false, 0};
 
-// The second thread: the weighted search for a tenth of the time (at most a second), enough to
-// prove small positions unsolvable, then the feature-space search, which finds solutions where the
-// greedy one sinks into dead branches. The driver raises `shared.stop` on Cancel as well.
-SearchOutcome runSecondSearch(const SolverBoard& board, const GoalPlan& plan,
-                              const SearchSettings& settings, SearchShared& shared,
-                              Clock::time_point start, double seconds) {
+SearchOutcome runFeatureSearch(const SolverBoard& board, const GoalPlan& plan, std::size_t memory,
+                               SearchShared& shared) {
+    SearchSettings settings;
+    settings.memoryBytes = memory;
+    FessSearch search(board, plan, settings, shared);
+    return search.run();
+}
+
+// The second thread: the weighted search, then the greedy one. The driver raises `shared.stop` on
+// Cancel as well.
+SearchOutcome runSecondSearch(const SolverBoard& board, const GoalPlan& plan, std::size_t memory,
+                              SearchShared& shared, Clock::time_point start, double seconds) {
     {
         SearchShared proof;
         proof.cancel = &shared.stop;
@@ -59,6 +67,8 @@ SearchOutcome runSecondSearch(const SolverBoard& board, const GoalPlan& plan,
             shared.deadline,
             start + std::chrono::duration_cast<Clock::duration>(
                         std::chrono::duration<double>(std::clamp(seconds / 10, 0.0, 1.0))));
+        SearchSettings settings = kWeighted;
+        settings.memoryBytes = memory;
         BestFirstSearch search(board, plan, settings, proof);
         SearchOutcome outcome = search.run();
         shared.states.fetch_add(proof.states.load());
@@ -66,9 +76,9 @@ SearchOutcome runSecondSearch(const SolverBoard& board, const GoalPlan& plan,
             shared.stop.load())
             return outcome;
     }
-    SearchSettings fess;
-    fess.memoryBytes = settings.memoryBytes;
-    FessSearch search(board, plan, fess, shared);
+    SearchSettings settings = kGreedy;
+    settings.memoryBytes = memory;
+    BestFirstSearch search(board, plan, settings, shared);
     return search.run();
 }
 
@@ -177,15 +187,10 @@ SolverResult solvePosition(const SolverInput& input, const SolverOptions& option
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
-            SearchSettings settings = kSearchKinds[t];
-            settings.memoryBytes = memory / static_cast<std::size_t>(threads);
-            SearchOutcome outcome;
-            if (t == 1) {
-                outcome = runSecondSearch(board, plan, settings, shared, start, options.seconds);
-            } else {
-                BestFirstSearch search(board, plan, settings, shared);
-                outcome = search.run();
-            }
+            const std::size_t share = memory / static_cast<std::size_t>(threads);
+            SearchOutcome outcome =
+                t == 0 ? runFeatureSearch(board, plan, share, shared)
+                       : runSecondSearch(board, plan, share, shared, start, options.seconds);
             const std::lock_guard lock(mutex);
             outcomes[static_cast<std::size_t>(t)] = std::move(outcome);
             const SearchEnd end = outcomes[static_cast<std::size_t>(t)].end;
