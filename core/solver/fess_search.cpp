@@ -15,9 +15,9 @@ constexpr int kLongestMove = 250;
 // Work units the deadlock detector may spend on one child.
 constexpr int kDeadlockBudget = 4000;
 // Boxes the packing advisor tries to bring to the next target, nearest first.
-constexpr int kAdvisorBoxes = 5;
+constexpr int kAdvisorBoxes = 10;
 // The packing advisor's macro may take this many pushes more than the box's push distance.
-constexpr int kAdvisorDetour = 30;
+constexpr int kAdvisorDetour = 60;
 constexpr std::uint64_t kWeightCap = (1u << 12) - 1;
 constexpr std::uint64_t kBoundCap = (1u << 20) - 1;
 
