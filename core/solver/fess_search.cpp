@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace tek {
 
@@ -153,10 +154,7 @@ bool FessSearch::queue(std::uint32_t index, std::uint32_t key, std::int64_t boun
     cell.open.push_back(weight << 52 | capped << 32 | (~index & 0xFFFFFFFFu));
     std::push_heap(cell.open.begin(), cell.open.end(), std::greater<>());
     ++m_openEntries;
-    if (++m_unreported == 256) {
-        m_shared.states.fetch_add(m_unreported, std::memory_order_relaxed);
-        m_unreported = 0;
-    }
+    ++m_unreported;
     return true;
 }
 
@@ -384,6 +382,7 @@ SearchOutcome FessSearch::run() {
         return outcome;
     }
     queue(rootIndex, key, bound);
+    m_shared.states.fetch_add(std::exchange(m_unreported, 0), std::memory_order_relaxed);
 
     bool finished = false;
     while (!finished) {
@@ -413,6 +412,10 @@ SearchOutcome FessSearch::run() {
         cell.open.pop_back();
         --m_openEntries;
         expand(index, outcome, finished);
+        // The count shown is brought up to date after each expansion (and after the root), so
+        // progress shows stored positions from the start even while the other thread's first
+        // search keeps its own count.
+        m_shared.states.fetch_add(std::exchange(m_unreported, 0), std::memory_order_relaxed);
     }
     m_shared.states.fetch_add(m_unreported, std::memory_order_relaxed);
     m_unreported = 0;

@@ -21,6 +21,7 @@ using Clock = std::chrono::steady_clock;
 struct SearchRun {
     SearchOutcome outcome;
     double seconds = 0.0;
+    std::uint64_t states = 0; // positions counted for the progress shown
 };
 
 // Runs the search alone on `input` within `seconds` and `memory` bytes.
@@ -41,6 +42,7 @@ SearchRun runSearch(const SolverInput& input, double seconds,
     SearchRun run;
     run.outcome = search.run();
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.states = shared.states.load();
     return run;
 }
 
@@ -144,11 +146,13 @@ TEST(FessSearch, StopsAtTheDeadlineOnCancelAndAtTheMemoryBound) {
     EXPECT_EQ(timed.outcome.end, SearchEnd::Timeout);
     EXPECT_GE(timed.seconds, 0.3);
     EXPECT_LT(timed.seconds, 0.5);
+    EXPECT_GT(timed.states, 1000u);
 
     std::atomic<bool> cancel{true};
     const SearchRun cancelled = runSearch(input, 60.0, std::size_t{64} << 20, &cancel);
     EXPECT_EQ(cancelled.outcome.end, SearchEnd::Stopped);
     EXPECT_LT(cancelled.seconds, 0.5);
+    EXPECT_EQ(cancelled.states, 1u); // the start position, shown at once
 
     const SearchRun bounded = runSearch(input, 60.0, std::size_t{1} << 20);
     EXPECT_EQ(bounded.outcome.end, SearchEnd::Memory);
