@@ -4,6 +4,8 @@
 #include "core/solver/freeze_check.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -31,7 +33,7 @@ std::uint64_t mix(std::uint64_t hash) {
 BestFirstSearch::BestFirstSearch(const SolverBoard& board, const GoalPlan& plan,
                                  SearchSettings settings, SearchShared& shared)
     : m_board(board), m_plan(plan), m_settings(settings), m_shared(shared), m_bound(board),
-      m_corral(board), m_macro(board), m_boxCount(board.boxCount()) {
+      m_corral(board), m_frozen(board), m_macro(board), m_boxCount(board.boxCount()) {
     m_settings.goalMacro = m_settings.goalMacro && plan.enabled();
     const std::size_t size = static_cast<std::size_t>(board.size());
     m_occupied.assign(size, 0);
@@ -176,7 +178,12 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
     markReach(parent.man, m_reach, m_reachStamp);
     m_bound.solve(m_current.data());
     const bool corral = m_corral.find(m_occupied, m_reach, m_reachStamp);
+    const std::uint8_t* frozenDead = m_frozen.deadMap(m_current.data(), m_boxCount);
     m_shared.depth.store(parent.pushes, std::memory_order_relaxed);
+    ++m_stats.expanded;
+    if (corral)
+        ++m_stats.corralExpansions;
+    m_stats.deepest = std::max<int>(m_stats.deepest, parent.pushes);
 
     for (int i = 0; i < m_boxCount && !finished; ++i) {
         const int box = m_current[static_cast<std::size_t>(i)];
@@ -223,11 +230,13 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 m_occupied[static_cast<std::size_t>(box)] = 1;
             };
             if (parent.pushes + total > kMaxPushes || isFreezeDeadlock(m_board, m_occupied, to)) {
+                ++m_stats.freezePruned;
                 restore();
                 continue;
             }
             const std::int64_t bound = m_bound.solveMoved(i, to);
             if (bound >= AssignmentBound::kInfeasible) {
+                ++m_stats.boundPruned;
                 restore();
                 continue;
             }
@@ -250,13 +259,24 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
             child.direction = static_cast<std::uint8_t>(d);
             child.count = static_cast<std::uint8_t>(total);
             child.path = 0;
-            if (findState(child.boxHash ^ m_board.manKey(lowest), child.man, m_child.data()))
+            if (findState(child.boxHash ^ m_board.manKey(lowest), child.man, m_child.data())) {
+                ++m_stats.duplicates;
                 continue;
+            }
+            // Boxes frozen on targets close ways: a push onto a target may freeze more of them.
+            if (m_board.isTarget(to) ? m_frozen.isDead(m_child.data(), m_boxCount)
+                                     : frozenDead != nullptr && frozenDead[to] != 0) {
+                ++m_stats.frozenPruned;
+                continue;
+            }
             if (closedNearby && m_deadlock.prepared()) {
                 std::copy(m_child.begin(), m_child.end(), m_childCells.begin());
+                ++m_stats.detectorCalls;
                 if (m_deadlock.checkBoxes(m_childCells, man, to, kDeadlockBudget, m_childReach,
-                                          m_childStamp) != DeadlockKind::None)
+                                          m_childStamp) != DeadlockKind::None) {
+                    ++m_stats.detectorPruned;
                     continue;
+                }
             }
             if (macro) {
                 if (m_steps.size() + static_cast<std::size_t>(total) >= 0xFFFFFFF0u) {
@@ -269,6 +289,7 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 m_steps.insert(m_steps.end(), m_macroSteps.begin(), m_macroSteps.end());
             }
             std::uint32_t childIndex = 0;
+            ++m_stats.generated;
             if (!addNode(child, m_child.data(), priorityBound, extra, childIndex)) {
                 m_outOfMemory = true;
                 continue;
@@ -451,6 +472,21 @@ SearchOutcome BestFirstSearch::run() {
     }
     m_shared.states.fetch_add(m_unreported, std::memory_order_relaxed);
     m_unreported = 0;
+    if (std::getenv("TEKAMORA_SOLVER_STATS") != nullptr)
+        std::fprintf(stderr,
+                     "search g%d h%d: end %d expanded %llu generated %llu duplicates %llu "
+                     "freeze %llu bound %llu detector %llu/%llu frozen %llu corral %llu deepest "
+                     "%d\n",
+                     m_settings.gFactor, m_settings.hFactor, static_cast<int>(outcome.end),
+                     static_cast<unsigned long long>(m_stats.expanded),
+                     static_cast<unsigned long long>(m_stats.generated),
+                     static_cast<unsigned long long>(m_stats.duplicates),
+                     static_cast<unsigned long long>(m_stats.freezePruned),
+                     static_cast<unsigned long long>(m_stats.boundPruned),
+                     static_cast<unsigned long long>(m_stats.detectorPruned),
+                     static_cast<unsigned long long>(m_stats.detectorCalls),
+                     static_cast<unsigned long long>(m_stats.frozenPruned),
+                     static_cast<unsigned long long>(m_stats.corralExpansions), m_stats.deepest);
     return outcome;
 }
 
