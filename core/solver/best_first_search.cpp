@@ -106,9 +106,10 @@ bool BestFirstSearch::growTable() {
     return true;
 }
 
-// Stores a new node with its boxes and queues it. False when the memory bound is reached.
+// Stores a new node with its boxes and queues it (unless `queue` is false: a dead position kept
+// only so that it is not judged again). False when the memory bound is reached.
 bool BestFirstSearch::addNode(const Node& fresh, const std::uint16_t* boxes, std::int64_t bound,
-                              std::int64_t extra, std::uint32_t& index) {
+                              std::int64_t extra, std::uint32_t& index, bool queue) {
     if (m_nodeCount >= kMaxNodes)
         return false;
     if ((m_nodeCount + 1) * 2 > m_table.size() && !growTable())
@@ -127,6 +128,8 @@ bool BestFirstSearch::addNode(const Node& fresh, const std::uint16_t* boxes, std
     node(index) = fresh;
     std::copy(boxes, boxes + m_boxCount, const_cast<std::uint16_t*>(boxesOf(index)));
     insertIndex(index);
+    if (!queue)
+        return true;
     // Equal priorities: fewer boxes off target first, then the newest node (deepest).
     std::uint64_t offTarget = 0;
     for (int k = 0; k < m_boxCount; ++k)
@@ -234,22 +237,13 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 restore();
                 continue;
             }
-            const std::int64_t bound = m_bound.solveMoved(i, to);
-            if (bound >= AssignmentBound::kInfeasible) {
-                ++m_stats.boundPruned;
-                restore();
-                continue;
-            }
-            std::int64_t priorityBound = bound + kPackPenalty * packingPenalty();
-            // The child's boxes, kept sorted.
+            // The child's boxes, kept sorted, and the man's area: a position seen before costs
+            // no more than that.
             std::copy(m_current.begin(), m_current.end(), m_child.begin());
             m_child[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(to);
             std::sort(m_child.begin(), m_child.end());
             ++m_childStamp;
             const int lowest = markReach(man, m_childReach, m_childStamp);
-            const std::int64_t extra = featureTerms();
-            const bool closedNearby = touchesClosedFloor(to);
-            restore();
             Node child{};
             child.boxHash = parent.boxHash ^ m_board.boxKey(box) ^ m_board.boxKey(to);
             child.parent = index;
@@ -261,8 +255,19 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
             child.path = 0;
             if (findState(child.boxHash ^ m_board.manKey(lowest), child.man, m_child.data())) {
                 ++m_stats.duplicates;
+                restore();
                 continue;
             }
+            const std::int64_t bound = m_bound.solveMoved(i, to);
+            if (bound >= AssignmentBound::kInfeasible) {
+                ++m_stats.boundPruned;
+                restore();
+                continue;
+            }
+            std::int64_t priorityBound = bound + kPackPenalty * packingPenalty();
+            const std::int64_t extra = featureTerms();
+            const bool closedNearby = touchesClosedFloor(to);
+            restore();
             // Boxes frozen on targets close ways: a push onto a target may freeze more of them.
             if (m_board.isTarget(to) ? m_frozen.isDead(m_child.data(), m_boxCount)
                                      : frozenDead != nullptr && frozenDead[to] != 0) {
@@ -275,6 +280,10 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 if (m_deadlock.checkBoxes(m_childCells, man, to, kDeadlockBudget, m_childReach,
                                           m_childStamp) != DeadlockKind::None) {
                     ++m_stats.detectorPruned;
+                    // Kept in the table (not queued) while memory lasts: other parents reach it
+                    // too.
+                    std::uint32_t deadIndex = 0;
+                    static_cast<void>(addNode(child, m_child.data(), 0, 0, deadIndex, false));
                     continue;
                 }
             }

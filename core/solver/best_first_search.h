@@ -96,7 +96,7 @@ private:
     Node& node(std::uint32_t index);
     const std::uint16_t* boxesOf(std::uint32_t index) const;
     bool addNode(const Node& node, const std::uint16_t* boxes, std::int64_t bound,
-                 std::int64_t extra, std::uint32_t& index);
+                 std::int64_t extra, std::uint32_t& index, bool queue = true);
     std::int64_t featureTerms();
     std::uint32_t popOpen();
     bool findState(std::uint64_t hash, std::uint16_t man, const std::uint16_t* boxes) const;
