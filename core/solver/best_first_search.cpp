@@ -68,7 +68,7 @@ std::size_t BestFirstSearch::memoryUsed() const {
     const std::size_t perNode =
         sizeof(Node) + sizeof(std::uint16_t) * static_cast<std::size_t>(m_boxCount);
     return m_nodeChunks.size() * kChunkNodes * perNode + m_table.size() * sizeof(std::uint32_t) +
-           m_open.capacity() * sizeof(std::uint64_t) + m_steps.capacity();
+           m_open.capacity() * sizeof(std::uint64_t) + m_steps.capacity() + m_frozen.cacheBytes();
 }
 
 bool BestFirstSearch::findState(std::uint64_t hash, std::uint16_t man,

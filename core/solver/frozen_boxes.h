@@ -32,6 +32,8 @@ public:
     // Finds the frozen set as deadMap() does (its map stays valid): true when a box that is not
     // frozen stands on a dead cell of the set's map.
     bool isDead(const std::uint16_t* boxes, int count);
+    // Bytes held by the cached dead maps (bounded by a fixed cap).
+    std::size_t cacheBytes() const { return m_bytes; }
 
 private:
     const std::uint8_t* mapFor(std::uint64_t key, std::vector<std::uint8_t>& spare);
