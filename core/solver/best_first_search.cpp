@@ -4,6 +4,8 @@
 #include "core/solver/freeze_check.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -31,7 +33,7 @@ std::uint64_t mix(std::uint64_t hash) {
 BestFirstSearch::BestFirstSearch(const SolverBoard& board, const GoalPlan& plan,
                                  SearchSettings settings, SearchShared& shared)
     : m_board(board), m_plan(plan), m_settings(settings), m_shared(shared), m_bound(board),
-      m_corral(board), m_macro(board), m_boxCount(board.boxCount()) {
+      m_corral(board), m_frozen(board), m_macro(board), m_boxCount(board.boxCount()) {
     m_settings.goalMacro = m_settings.goalMacro && plan.enabled();
     const std::size_t size = static_cast<std::size_t>(board.size());
     m_occupied.assign(size, 0);
@@ -66,7 +68,7 @@ std::size_t BestFirstSearch::memoryUsed() const {
     const std::size_t perNode =
         sizeof(Node) + sizeof(std::uint16_t) * static_cast<std::size_t>(m_boxCount);
     return m_nodeChunks.size() * kChunkNodes * perNode + m_table.size() * sizeof(std::uint32_t) +
-           m_open.capacity() * sizeof(std::uint64_t) + m_steps.capacity();
+           m_open.capacity() * sizeof(std::uint64_t) + m_steps.capacity() + m_frozen.cacheBytes();
 }
 
 bool BestFirstSearch::findState(std::uint64_t hash, std::uint16_t man,
@@ -104,9 +106,10 @@ bool BestFirstSearch::growTable() {
     return true;
 }
 
-// Stores a new node with its boxes and queues it. False when the memory bound is reached.
+// Stores a new node with its boxes and queues it (unless `queue` is false: a dead position kept
+// only so that it is not judged again). False when the memory bound is reached.
 bool BestFirstSearch::addNode(const Node& fresh, const std::uint16_t* boxes, std::int64_t bound,
-                              std::int64_t extra, std::uint32_t& index) {
+                              std::int64_t extra, std::uint32_t& index, bool queue) {
     if (m_nodeCount >= kMaxNodes)
         return false;
     if ((m_nodeCount + 1) * 2 > m_table.size() && !growTable())
@@ -125,6 +128,8 @@ bool BestFirstSearch::addNode(const Node& fresh, const std::uint16_t* boxes, std
     node(index) = fresh;
     std::copy(boxes, boxes + m_boxCount, const_cast<std::uint16_t*>(boxesOf(index)));
     insertIndex(index);
+    if (!queue)
+        return true;
     // Equal priorities: fewer boxes off target first, then the newest node (deepest).
     std::uint64_t offTarget = 0;
     for (int k = 0; k < m_boxCount; ++k)
@@ -176,7 +181,12 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
     markReach(parent.man, m_reach, m_reachStamp);
     m_bound.solve(m_current.data());
     const bool corral = m_corral.find(m_occupied, m_reach, m_reachStamp);
+    const std::uint8_t* frozenDead = m_frozen.deadMap(m_current.data(), m_boxCount);
     m_shared.depth.store(parent.pushes, std::memory_order_relaxed);
+    ++m_stats.expanded;
+    if (corral)
+        ++m_stats.corralExpansions;
+    m_stats.deepest = std::max<int>(m_stats.deepest, parent.pushes);
 
     for (int i = 0; i < m_boxCount && !finished; ++i) {
         const int box = m_current[static_cast<std::size_t>(i)];
@@ -223,24 +233,17 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 m_occupied[static_cast<std::size_t>(box)] = 1;
             };
             if (parent.pushes + total > kMaxPushes || isFreezeDeadlock(m_board, m_occupied, to)) {
+                ++m_stats.freezePruned;
                 restore();
                 continue;
             }
-            const std::int64_t bound = m_bound.solveMoved(i, to);
-            if (bound >= AssignmentBound::kInfeasible) {
-                restore();
-                continue;
-            }
-            std::int64_t priorityBound = bound + kPackPenalty * packingPenalty();
-            // The child's boxes, kept sorted.
+            // The child's boxes, kept sorted, and the man's area: a position seen before costs
+            // no more than that.
             std::copy(m_current.begin(), m_current.end(), m_child.begin());
             m_child[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(to);
             std::sort(m_child.begin(), m_child.end());
             ++m_childStamp;
             const int lowest = markReach(man, m_childReach, m_childStamp);
-            const std::int64_t extra = featureTerms();
-            const bool closedNearby = touchesClosedFloor(to);
-            restore();
             Node child{};
             child.boxHash = parent.boxHash ^ m_board.boxKey(box) ^ m_board.boxKey(to);
             child.parent = index;
@@ -250,13 +253,39 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
             child.direction = static_cast<std::uint8_t>(d);
             child.count = static_cast<std::uint8_t>(total);
             child.path = 0;
-            if (findState(child.boxHash ^ m_board.manKey(lowest), child.man, m_child.data()))
+            if (findState(child.boxHash ^ m_board.manKey(lowest), child.man, m_child.data())) {
+                ++m_stats.duplicates;
+                restore();
                 continue;
+            }
+            const std::int64_t bound = m_bound.solveMoved(i, to);
+            if (bound >= AssignmentBound::kInfeasible) {
+                ++m_stats.boundPruned;
+                restore();
+                continue;
+            }
+            std::int64_t priorityBound = bound + kPackPenalty * packingPenalty();
+            const std::int64_t extra = featureTerms();
+            const bool closedNearby = touchesClosedFloor(to);
+            restore();
+            // Boxes frozen on targets close ways: a push onto a target may freeze more of them.
+            if (m_board.isTarget(to) ? m_frozen.isDead(m_child.data(), m_boxCount)
+                                     : frozenDead != nullptr && frozenDead[to] != 0) {
+                ++m_stats.frozenPruned;
+                continue;
+            }
             if (closedNearby && m_deadlock.prepared()) {
                 std::copy(m_child.begin(), m_child.end(), m_childCells.begin());
+                ++m_stats.detectorCalls;
                 if (m_deadlock.checkBoxes(m_childCells, man, to, kDeadlockBudget, m_childReach,
-                                          m_childStamp) != DeadlockKind::None)
+                                          m_childStamp) != DeadlockKind::None) {
+                    ++m_stats.detectorPruned;
+                    // Kept in the table (not queued) while memory lasts: other parents reach it
+                    // too.
+                    std::uint32_t deadIndex = 0;
+                    static_cast<void>(addNode(child, m_child.data(), 0, 0, deadIndex, false));
                     continue;
+                }
             }
             if (macro) {
                 if (m_steps.size() + static_cast<std::size_t>(total) >= 0xFFFFFFF0u) {
@@ -269,6 +298,7 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 m_steps.insert(m_steps.end(), m_macroSteps.begin(), m_macroSteps.end());
             }
             std::uint32_t childIndex = 0;
+            ++m_stats.generated;
             if (!addNode(child, m_child.data(), priorityBound, extra, childIndex)) {
                 m_outOfMemory = true;
                 continue;
@@ -451,6 +481,21 @@ SearchOutcome BestFirstSearch::run() {
     }
     m_shared.states.fetch_add(m_unreported, std::memory_order_relaxed);
     m_unreported = 0;
+    if (std::getenv("TEKAMORA_SOLVER_STATS") != nullptr)
+        std::fprintf(stderr,
+                     "search g%d h%d: end %d expanded %llu generated %llu duplicates %llu "
+                     "freeze %llu bound %llu detector %llu/%llu frozen %llu corral %llu deepest "
+                     "%d\n",
+                     m_settings.gFactor, m_settings.hFactor, static_cast<int>(outcome.end),
+                     static_cast<unsigned long long>(m_stats.expanded),
+                     static_cast<unsigned long long>(m_stats.generated),
+                     static_cast<unsigned long long>(m_stats.duplicates),
+                     static_cast<unsigned long long>(m_stats.freezePruned),
+                     static_cast<unsigned long long>(m_stats.boundPruned),
+                     static_cast<unsigned long long>(m_stats.detectorPruned),
+                     static_cast<unsigned long long>(m_stats.detectorCalls),
+                     static_cast<unsigned long long>(m_stats.frozenPruned),
+                     static_cast<unsigned long long>(m_stats.corralExpansions), m_stats.deepest);
     return outcome;
 }
 

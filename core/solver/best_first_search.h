@@ -17,6 +17,7 @@
 
 #include "core/deadlock/deadlock_detector.h"
 #include "core/solver/assignment_bound.h"
+#include "core/solver/frozen_boxes.h"
 #include "core/solver/goal_plan.h"
 #include "core/solver/pi_corral.h"
 #include "core/solver/solver_board.h"
@@ -70,6 +71,15 @@ public:
 
     SearchOutcome run();
 
+    // What one search did, for tuning: printed to stderr at its end when the environment
+    // variable TEKAMORA_SOLVER_STATS is set.
+    struct Stats {
+        std::uint64_t expanded = 0, generated = 0, duplicates = 0, freezePruned = 0,
+                      boundPruned = 0, detectorCalls = 0, detectorPruned = 0, frozenPruned = 0,
+                      corralExpansions = 0;
+        int deepest = 0;
+    };
+
 private:
     struct Node {
         std::uint64_t boxHash;
@@ -86,7 +96,7 @@ private:
     Node& node(std::uint32_t index);
     const std::uint16_t* boxesOf(std::uint32_t index) const;
     bool addNode(const Node& node, const std::uint16_t* boxes, std::int64_t bound,
-                 std::int64_t extra, std::uint32_t& index);
+                 std::int64_t extra, std::uint32_t& index, bool queue = true);
     std::int64_t featureTerms();
     std::uint32_t popOpen();
     bool findState(std::uint64_t hash, std::uint16_t man, const std::uint16_t* boxes) const;
@@ -108,11 +118,13 @@ private:
     AssignmentBound m_bound;
     DeadlockDetector m_deadlock; // per search: its scratch memory is not shared
     PiCorral m_corral;
+    FrozenBoxes m_frozen;
     GoalMacro m_macro;
     std::vector<std::uint8_t> m_steps; // directions of the goal macros' pushes
     std::vector<std::uint8_t> m_macroSteps;
     bool m_skipped = false; // a goal macro stood in for other pushes
     int m_boxCount;
+    Stats m_stats;
 
     // Nodes and their box lists in chunks, so that growing never copies them.
     std::vector<std::unique_ptr<Node[]>> m_nodeChunks;

@@ -1,0 +1,139 @@
+// Frozen boxes on targets: the fixpoint that finds them and the pull search of the cells that stay
+// alive with them as walls.
+#include "core/solver/frozen_boxes.h"
+
+#include <algorithm>
+
+namespace tek {
+
+namespace {
+
+// The dead maps kept; sets beyond this are worked out again each time.
+constexpr std::size_t kCacheBytes = std::size_t{32} << 20;
+
+} // namespace
+
+FrozenBoxes::FrozenBoxes(const SolverBoard& board) : m_board(board) {
+    const std::size_t size = static_cast<std::size_t>(board.size());
+    m_mark.assign(size, 0);
+    m_queue.reserve(size);
+    m_alive.assign(size, 0);
+}
+
+const std::uint8_t* FrozenBoxes::deadMap(const std::uint16_t* boxes, int count) {
+    return find(boxes, count, m_uncached);
+}
+
+const std::uint8_t* FrozenBoxes::find(const std::uint16_t* boxes, int count,
+                                      std::vector<std::uint8_t>& spare) {
+    if (++m_stamp == 0) {
+        std::fill(m_mark.begin(), m_mark.end(), 0);
+        m_stamp = 1;
+    }
+    if (!m_board.pruning())
+        return nullptr;
+    // Greatest fixpoint: start from every box on a target and drop each one that has a push
+    // whose cells ahead and behind are free of walls and of the set, and whose cell ahead is not
+    // dead. Boxes off target are counted as movable, which only keeps the set smaller.
+    m_work.clear();
+    for (int k = 0; k < count; ++k) {
+        if (m_board.isTarget(boxes[k])) {
+            m_mark[boxes[k]] = m_stamp;
+            m_work.push_back(boxes[k]);
+        }
+    }
+    if (m_work.empty())
+        return nullptr;
+    const auto held = [&](int cell) {
+        return m_board.isWall(cell) || m_mark[static_cast<std::size_t>(cell)] == m_stamp;
+    };
+    std::vector<int>& pending = m_queue;
+    pending.assign(m_work.begin(), m_work.end());
+    while (!pending.empty()) {
+        const int box = pending.back();
+        pending.pop_back();
+        if (m_mark[static_cast<std::size_t>(box)] != m_stamp)
+            continue;
+        bool moves = false;
+        for (int d = 0; d < 4 && !moves; ++d) {
+            const int front = box + m_board.offset(d);
+            const int back = box - m_board.offset(d);
+            moves = !held(front) && !held(back) && !m_board.isDead(front);
+        }
+        if (!moves)
+            continue;
+        m_mark[static_cast<std::size_t>(box)] = 0;
+        for (int d = 0; d < 4; ++d) {
+            const int next = box + m_board.offset(d);
+            if (m_mark[static_cast<std::size_t>(next)] == m_stamp)
+                pending.push_back(next);
+        }
+    }
+    m_frozen.clear();
+    std::uint64_t key = 0;
+    for (const int cell : m_work) {
+        if (m_mark[static_cast<std::size_t>(cell)] == m_stamp) {
+            m_frozen.push_back(cell);
+            key ^= m_board.boxKey(cell);
+        }
+    }
+    if (m_frozen.empty())
+        return nullptr;
+    std::sort(m_frozen.begin(), m_frozen.end());
+    return mapFor(key, spare);
+}
+
+bool FrozenBoxes::isDead(const std::uint16_t* boxes, int count) {
+    const std::uint8_t* dead = find(boxes, count, m_uncachedChild);
+    if (dead == nullptr)
+        return false;
+    for (int k = 0; k < count; ++k)
+        if (dead[boxes[k]] != 0 && !isFrozen(boxes[k]))
+            return true;
+    return false;
+}
+
+// The dead map of the frozen set in m_frozen (marked with m_stamp): a pull search from every
+// target not in the set, with walls and frozen boxes in the way of the box and of the man.
+const std::uint8_t* FrozenBoxes::mapFor(std::uint64_t key, std::vector<std::uint8_t>& spare) {
+    const auto range = m_index.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it)
+        if (m_entries[it->second].frozen == m_frozen)
+            return m_entries[it->second].dead.data();
+    const std::size_t size = static_cast<std::size_t>(m_board.size());
+    const auto held = [&](int cell) {
+        return m_board.isWall(cell) || m_mark[static_cast<std::size_t>(cell)] == m_stamp;
+    };
+    std::fill(m_alive.begin(), m_alive.end(), 0);
+    m_queue.clear();
+    for (const std::uint16_t target : m_board.targets()) {
+        if (held(target))
+            continue;
+        m_alive[target] = 1;
+        m_queue.push_back(target);
+    }
+    for (std::size_t head = 0; head < m_queue.size(); ++head) {
+        const int to = m_queue[head];
+        for (int d = 0; d < 4; ++d) {
+            const int from = to - m_board.offset(d);
+            if (m_alive[static_cast<std::size_t>(from)] != 0 || held(from) ||
+                held(from - m_board.offset(d)))
+                continue;
+            m_alive[static_cast<std::size_t>(from)] = 1;
+            m_queue.push_back(from);
+        }
+    }
+    std::vector<std::uint8_t>* dead = &spare;
+    if (m_bytes + size + m_frozen.size() * sizeof(int) <= kCacheBytes) {
+        m_entries.push_back({m_frozen, {}});
+        m_index.emplace(key, m_entries.size() - 1);
+        m_bytes += size + m_frozen.size() * sizeof(int);
+        dead = &m_entries.back().dead;
+    }
+    dead->assign(size, 0);
+    for (std::size_t cell = 0; cell < size; ++cell)
+        (*dead)[cell] = m_alive[cell] == 0 && !m_board.isWall(static_cast<int>(cell)) ? 1 : 0;
+    return dead->data();
+}
+
+} // namespace tek
