@@ -6,7 +6,11 @@
 #include "core/solver/solver.h"
 #include "core/solver/solver_board.h"
 
+#include "tests/shared_levels.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <utility>
 #include <vector>
@@ -66,6 +70,101 @@ TEST(GoalPlan, FillsTheDeepestTargetsFirst) {
             EXPECT_TRUE(plan.isEntrance(inside(play, x, y))) << c.why << " at " << x << "," << y;
         for (const auto& [x, y] : c.others)
             EXPECT_FALSE(plan.isEntrance(inside(play, x, y))) << c.why << " at " << x << "," << y;
+    }
+}
+
+// True when a box standing beyond the targets' ring, next to an entrance, can still be pushed onto
+// `target` with the boxes of `filled` standing and the man starting from his cell of the level.
+bool fillable(const SolverBoard& board, const GoalPlan& plan, std::vector<std::uint8_t> filled,
+              int target) {
+    GoalMacro macro(board);
+    std::vector<std::uint8_t> steps;
+    int manAfter = 0;
+    for (int cell = 0; cell < board.size(); ++cell) {
+        if (board.isWall(cell) || board.isTarget(cell) || plan.isEntrance(cell) ||
+            board.isDead(cell) || cell == board.startMan())
+            continue;
+        bool nearEntrance = false;
+        for (int d = 0; d < 4; ++d)
+            nearEntrance = nearEntrance || plan.isEntrance(cell + board.offset(d));
+        if (!nearEntrance)
+            continue;
+        filled[static_cast<std::size_t>(cell)] = 1;
+        const bool found =
+            macro.findPath(filled, cell, board.startMan(), target, 200, steps, manAfter);
+        filled[static_cast<std::size_t>(cell)] = 0;
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+// Fills the targets one by one in the plan's order and checks after every step that each target
+// still empty can get its box: no entrance is closed while targets behind it wait.
+void expectKeepsEveryTargetFillable(const SolverBoard& board, const GoalPlan& plan,
+                                    const std::string& why) {
+    std::vector<std::uint8_t> filled(static_cast<std::size_t>(board.size()), 0);
+    const std::vector<std::uint16_t>& order = plan.order();
+    for (std::size_t step = 0; step < order.size(); ++step) {
+        for (std::size_t later = step; later < order.size(); ++later)
+            EXPECT_TRUE(fillable(board, plan, filled, order[later]))
+                << why << ": target " << later << " of the order after " << step << " filled";
+        filled[order[step]] = 1;
+    }
+}
+
+TEST(GoalPlan, FillsDeadEndsFirstAndNeverClosesAnEntranceEarly) {
+    struct RoomCase {
+        const char* why;
+        const char* board;
+        // Cells as column, line inside the outer walls.
+        std::vector<std::pair<int, int>> firstAnyOf; // the first target is one of these
+        std::pair<int, int> last;                    // the last target; -1, -1 for any
+    };
+    const RoomCase cases[] = {
+        {"a pocket below a row of targets fills from its end",
+         "########\n#@ $ $ #\n#      #\n#...####\n###.####\n###.####\n########",
+         {{2, 4}},
+         {-1, -1}},
+        {"a room with doors at opposite corners, one of which serves a single column",
+         "##########\n#@       #\n#   $    #\n# ## #####\n# #...#\n# #...#\n# #...#\n#   ###\n#   "
+         "#\n#####",
+         {{2, 5}, {3, 5}, {4, 5}, {4, 4}},
+         {-1, -1}},
+        {"a dead-end corridor fills from its end",
+         "#########\n#...$$$@#\n#########",
+         {{0, 0}},
+         {2, 0}},
+    };
+    for (const RoomCase& c : cases) {
+        PlayLevel play = playLevel(c.board);
+        SolverBoard board;
+        ASSERT_TRUE(board.build(solverInputOf(*play.copy))) << c.why;
+        const GoalPlan plan(board);
+        ASSERT_TRUE(plan.enabled()) << c.why;
+        ASSERT_EQ(plan.order().size(), static_cast<std::size_t>(board.targetCount())) << c.why;
+        bool firstFound = false;
+        for (const auto& [x, y] : c.firstAnyOf)
+            firstFound = firstFound || plan.order().front() == inside(play, x, y);
+        EXPECT_TRUE(firstFound) << c.why << ": first " << plan.order().front();
+        if (c.last.first >= 0) {
+            EXPECT_EQ(plan.order().back(), inside(play, c.last.first, c.last.second)) << c.why;
+        }
+        expectKeepsEveryTargetFillable(board, plan, c.why);
+    }
+}
+
+TEST(GoalPlan, OrdersOfLargeGoalRoomsKeepEveryTargetFillable) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
+    LevelList list = pathtest::readLevelFile("Original_and_Extra.sok");
+    // Rooms with several entrances and a room with boxes on targets at the start.
+    for (const std::size_t number : {11u, 12u, 14u, 15u, 16u}) {
+        PlayLevel play = pathtest::playLevelFromList(list, number - 1);
+        SolverBoard board;
+        ASSERT_TRUE(board.build(solverInputOf(*play.copy))) << number;
+        const GoalPlan plan(board);
+        ASSERT_TRUE(plan.enabled()) << number;
+        expectKeepsEveryTargetFillable(board, plan, "level " + std::to_string(number));
     }
 }
 
