@@ -195,9 +195,6 @@ void FessSearch::addChild(std::uint32_t parentIndex, int row, int box, int to, i
     if (m_parent.pushes + static_cast<std::uint32_t>(count) > kMaxPushes ||
         isFreezeDeadlock(m_board, m_occupied, to))
         return;
-    const std::int64_t bound = m_bound.solveMoved(row, to);
-    if (bound >= AssignmentBound::kInfeasible)
-        return;
     std::copy(m_current.begin(), m_current.end(), m_child.begin());
     m_child[at(row)] = static_cast<std::uint16_t>(to);
     std::sort(m_child.begin(), m_child.end());
@@ -207,6 +204,9 @@ void FessSearch::addChild(std::uint32_t parentIndex, int row, int box, int to, i
     child.boxHash = m_parent.boxHash ^ m_board.boxKey(box) ^ m_board.boxKey(to);
     child.man = static_cast<std::uint16_t>(lowest);
     if (m_store.contains(child.boxHash, child.man, m_child.data()))
+        return;
+    const std::int64_t bound = m_bound.solveMoved(row, to);
+    if (bound >= AssignmentBound::kInfeasible)
         return;
     if (touchesClosedFloor(to) && m_deadlock.prepared()) {
         std::copy(m_child.begin(), m_child.end(), m_childCells.begin());
@@ -244,6 +244,17 @@ void FessSearch::addChild(std::uint32_t parentIndex, int row, int box, int to, i
         return;
     }
     queue(index, key, bound);
+}
+
+// True when the man can push the box on `box` one step from where he stands.
+bool FessSearch::canPush(int box) const {
+    for (int d = 0; d < 4; ++d) {
+        const int to = box + m_board.offset(d);
+        if (m_reach[at(box - m_board.offset(d))] == m_reachStamp && !m_board.isWall(to) &&
+            m_occupied[at(to)] == 0 && !m_board.isDead(to))
+            return true;
+    }
+    return false;
 }
 
 // True when the box on `box` could reach `target` if the man could walk everywhere, with the
@@ -307,7 +318,7 @@ void FessSearch::packingAdvisor(std::uint32_t index, SearchOutcome& outcome, boo
             break;
         const int box = m_current[at(row)];
         const int longest = std::min(kLongestMove, distance + kAdvisorDetour);
-        if (!mayReach(box, target, longest))
+        if (!canPush(box) || !mayReach(box, target, longest))
             continue;
         int manAfter = 0;
         if (!m_macro.findPath(m_occupied, box, m_parent.man, target, longest, m_advisorSteps,

@@ -72,6 +72,7 @@ private:
     void addChild(std::uint32_t parentIndex, int row, int box, int to, int man, int direction,
                   int count, const std::vector<std::uint8_t>* macroSteps, bool advised,
                   SearchOutcome& outcome, bool& finished);
+    bool canPush(int box) const;
     bool mayReach(int box, int target, int longest);
     void packingAdvisor(std::uint32_t index, SearchOutcome& outcome, bool& finished);
 
