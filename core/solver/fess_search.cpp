@@ -16,7 +16,7 @@ namespace {
 constexpr std::uint32_t kMaxPushes = 0xFFFF0;
 constexpr int kLongestMove = 250;
 // Work units the deadlock detector may spend on one child.
-constexpr int kDeadlockBudget = 4000;
+constexpr int kDeadlockBudget = 1000;
 // Boxes the packing advisor tries to bring to the next target, nearest first.
 constexpr int kAdvisorBoxes = 10;
 // The packing advisor's macro may take this many pushes more than the box's push distance.
