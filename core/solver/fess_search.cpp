@@ -380,8 +380,9 @@ void FessSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& finis
             if (!finished && m_plan.enabled() && m_plan.isEntrance(to) && !m_board.isTarget(box)) {
                 const int target = m_plan.nextTarget(to, m_occupied);
                 int manAfter = 0;
-                if (target >= 0 && m_macro.findPath(m_occupied, to, man, target,
-                                                    kLongestMove - count, m_macroSteps, manAfter)) {
+                if (target >= 0 && mayReach(to, target, kLongestMove - count) &&
+                    m_macro.findPath(m_occupied, to, man, target, kLongestMove - count,
+                                     m_macroSteps, manAfter)) {
                     m_occupied[at(to)] = 0;
                     m_occupied[at(target)] = 1;
                     m_macroSteps.insert(m_macroSteps.begin(), static_cast<std::size_t>(count),
