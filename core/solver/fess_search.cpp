@@ -4,6 +4,8 @@
 #include "core/solver/freeze_check.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -14,7 +16,7 @@ namespace {
 constexpr std::uint32_t kMaxPushes = 0xFFFF0;
 constexpr int kLongestMove = 250;
 // Work units the deadlock detector may spend on one child.
-constexpr int kDeadlockBudget = 4000;
+constexpr int kDeadlockBudget = 1000;
 // Boxes the packing advisor tries to bring to the next target, nearest first.
 constexpr int kAdvisorBoxes = 10;
 // The packing advisor's macro may take this many pushes more than the box's push distance.
@@ -39,9 +41,13 @@ FessSearch::FessSearch(const SolverBoard& board, const GoalPlan& plan, SearchSet
     m_childReach.assign(size, 0);
     m_areaMark.assign(size, 0);
     m_queue.assign(size, 0);
+    m_depth.assign(size, 0);
     m_current.assign(static_cast<std::size_t>(m_boxCount), 0);
     m_child.assign(static_cast<std::size_t>(m_boxCount), 0);
     m_childCells.assign(static_cast<std::size_t>(m_boxCount), 0);
+    for (int cell = 0; cell < board.size(); ++cell)
+        if (!board.isWall(cell))
+            m_floor.push_back(cell);
     std::vector<Cell> walls(size, 0);
     for (int cell = 0; cell < board.size(); ++cell)
         walls[at(cell)] = static_cast<Cell>((board.isWall(cell) ? kWallBit : 0) |
@@ -79,13 +85,13 @@ int FessSearch::markReach(int start, std::vector<std::uint32_t>& stamps, std::ui
     return lowest;
 }
 
-// The areas of free cells in the occupied map, the man's included.
-int FessSearch::countAreas(int manCell) {
-    (void)manCell;
-    int areas = 0;
+// The areas of free cells in the occupied map, the man's included; his area is the one marked
+// with `stamp` in `reach` (by markReach), so only the cells he cannot reach are flooded here.
+int FessSearch::countAreas(const std::vector<std::uint32_t>& reach, std::uint32_t stamp) {
+    int areas = 1;
     ++m_areaStamp;
-    for (int start = 0; start < m_board.size(); ++start) {
-        if (m_board.isWall(start) || m_occupied[at(start)] != 0 ||
+    for (const int start : m_floor) {
+        if (m_occupied[at(start)] != 0 || reach[at(start)] == stamp ||
             m_areaMark[at(start)] == m_areaStamp)
             continue;
         ++areas;
@@ -189,9 +195,6 @@ void FessSearch::addChild(std::uint32_t parentIndex, int row, int box, int to, i
     if (m_parent.pushes + static_cast<std::uint32_t>(count) > kMaxPushes ||
         isFreezeDeadlock(m_board, m_occupied, to))
         return;
-    const std::int64_t bound = m_bound.solveMoved(row, to);
-    if (bound >= AssignmentBound::kInfeasible)
-        return;
     std::copy(m_current.begin(), m_current.end(), m_child.begin());
     m_child[at(row)] = static_cast<std::uint16_t>(to);
     std::sort(m_child.begin(), m_child.end());
@@ -202,13 +205,16 @@ void FessSearch::addChild(std::uint32_t parentIndex, int row, int box, int to, i
     child.man = static_cast<std::uint16_t>(lowest);
     if (m_store.contains(child.boxHash, child.man, m_child.data()))
         return;
+    const std::int64_t bound = m_bound.solveMoved(row, to);
+    if (bound >= AssignmentBound::kInfeasible)
+        return;
     if (touchesClosedFloor(to) && m_deadlock.prepared()) {
         std::copy(m_child.begin(), m_child.end(), m_childCells.begin());
         if (m_deadlock.checkBoxes(m_childCells, man, to, kDeadlockBudget, m_childReach,
                                   m_childStamp) != DeadlockKind::None)
             return;
     }
-    const int areas = countAreas(man);
+    const int areas = countAreas(m_childReach, m_childStamp);
     const bool onTarget = m_board.isTarget(to) && !m_board.isTarget(box);
     const bool fewerAreas = areas < m_parentAreas || (m_doors.isDoor(box) && !m_doors.isDoor(to));
     const bool free = advised || onTarget || fewerAreas;
@@ -240,6 +246,48 @@ void FessSearch::addChild(std::uint32_t parentIndex, int row, int box, int to, i
     queue(index, key, bound);
 }
 
+// True when the man can push the box on `box` one step from where he stands.
+bool FessSearch::canPush(int box) const {
+    for (int d = 0; d < 4; ++d) {
+        const int to = box + m_board.offset(d);
+        if (m_reach[at(box - m_board.offset(d))] == m_reachStamp && !m_board.isWall(to) &&
+            m_occupied[at(to)] == 0 && !m_board.isDead(to))
+            return true;
+    }
+    return false;
+}
+
+// True when the box on `box` could reach `target` if the man could walk everywhere, with the
+// other boxes fixed where they are (each push needs a free cell behind the box and before it).
+// A cheap filter before GoalMacro's search, which floods the man's area at every box cell.
+bool FessSearch::mayReach(int box, int target, int longest) {
+    ++m_areaStamp;
+    int tail = 0;
+    m_areaMark[at(box)] = m_areaStamp;
+    m_queue[at(tail++)] = box;
+    m_depth[at(box)] = 0;
+    for (int head = 0; head < tail; ++head) {
+        const int cell = m_queue[at(head)];
+        if (m_depth[at(cell)] >= longest)
+            continue;
+        for (int d = 0; d < 4; ++d) {
+            const int next = cell + m_board.offset(d);
+            const int behind = cell - m_board.offset(d);
+            if (m_areaMark[at(next)] == m_areaStamp || m_board.isWall(next) ||
+                m_board.isDead(next) || m_board.isWall(behind) ||
+                (m_occupied[at(next)] != 0 && next != box) ||
+                (m_occupied[at(behind)] != 0 && behind != box))
+                continue;
+            if (next == target)
+                return true;
+            m_areaMark[at(next)] = m_areaStamp;
+            m_depth[at(next)] = m_depth[at(cell)] + 1;
+            m_queue[at(tail++)] = next;
+        }
+    }
+    return false;
+}
+
 // Packing advisor: brings a box to the first empty target of the goal plan's order in one move.
 void FessSearch::packingAdvisor(std::uint32_t index, SearchOutcome& outcome, bool& finished) {
     if (!m_plan.enabled())
@@ -269,9 +317,11 @@ void FessSearch::packingAdvisor(std::uint32_t index, SearchOutcome& outcome, boo
         if (tried++ == kAdvisorBoxes || finished)
             break;
         const int box = m_current[at(row)];
+        const int longest = std::min(kLongestMove, distance + kAdvisorDetour);
+        if (!canPush(box) || !mayReach(box, target, longest))
+            continue;
         int manAfter = 0;
-        if (!m_macro.findPath(m_occupied, box, m_parent.man, target,
-                              std::min(kLongestMove, distance + kAdvisorDetour), m_advisorSteps,
+        if (!m_macro.findPath(m_occupied, box, m_parent.man, target, longest, m_advisorSteps,
                               manAfter))
             continue;
         // A one-push move is found by the plain expansion as well.
@@ -294,7 +344,7 @@ void FessSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& finis
         m_occupied[box] = 1;
     ++m_reachStamp;
     markReach(m_parent.man, m_reach, m_reachStamp);
-    m_parentAreas = countAreas(m_parent.man);
+    m_parentAreas = countAreas(m_reach, m_reachStamp);
     m_bound.solve(m_current.data());
     const bool corral = m_corral.find(m_occupied, m_reach, m_reachStamp);
     m_shared.depth.store(static_cast<int>(std::min<std::uint32_t>(m_parent.pushes, 1u << 30)),
@@ -330,8 +380,9 @@ void FessSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& finis
             if (!finished && m_plan.enabled() && m_plan.isEntrance(to) && !m_board.isTarget(box)) {
                 const int target = m_plan.nextTarget(to, m_occupied);
                 int manAfter = 0;
-                if (target >= 0 && m_macro.findPath(m_occupied, to, man, target,
-                                                    kLongestMove - count, m_macroSteps, manAfter)) {
+                if (target >= 0 && mayReach(to, target, kLongestMove - count) &&
+                    m_macro.findPath(m_occupied, to, man, target, kLongestMove - count,
+                                     m_macroSteps, manAfter)) {
                     m_occupied[at(to)] = 0;
                     m_occupied[at(target)] = 1;
                     m_macroSteps.insert(m_macroSteps.begin(), static_cast<std::size_t>(count),
@@ -373,7 +424,7 @@ SearchOutcome FessSearch::run() {
         static_cast<std::uint16_t>(markReach(m_board.startMan(), m_childReach, m_childStamp));
     for (const std::uint16_t box : boxes)
         root.boxHash ^= m_board.boxKey(box);
-    const std::uint32_t key = featureKey(countAreas(m_board.startMan()), boxes.data());
+    const std::uint32_t key = featureKey(countAreas(m_childReach, m_childStamp), boxes.data());
     for (const std::uint16_t box : boxes)
         m_occupied[box] = 0;
     std::uint32_t rootIndex = 0;
@@ -419,6 +470,10 @@ SearchOutcome FessSearch::run() {
     }
     m_shared.states.fetch_add(m_unreported, std::memory_order_relaxed);
     m_unreported = 0;
+    if (std::getenv("TEKAMORA_SOLVER_STATS") != nullptr)
+        std::fprintf(stderr, "fess: end %d expanded %llu stored %u cells %zu\n",
+                     static_cast<int>(outcome.end), static_cast<unsigned long long>(m_expansions),
+                     m_store.count(), m_cells.size());
     return outcome;
 }
 

@@ -59,7 +59,7 @@ private:
     bool stopRequested() const;
     std::uint32_t featureKey(int areas, const std::uint16_t* boxes) const;
     int boxesOnDoors(const std::uint16_t* boxes) const;
-    int countAreas(int manCell);
+    int countAreas(const std::vector<std::uint32_t>& reach, std::uint32_t stamp);
     int earlyPacked() const;
     int packed() const;
     int markReach(int start, std::vector<std::uint32_t>& stamps, std::uint32_t stamp);
@@ -72,6 +72,8 @@ private:
     void addChild(std::uint32_t parentIndex, int row, int box, int to, int man, int direction,
                   int count, const std::vector<std::uint8_t>* macroSteps, bool advised,
                   SearchOutcome& outcome, bool& finished);
+    bool canPush(int box) const;
+    bool mayReach(int box, int target, int longest);
     void packingAdvisor(std::uint32_t index, SearchOutcome& outcome, bool& finished);
 
     const SolverBoard& m_board;
@@ -100,7 +102,8 @@ private:
     std::vector<std::uint8_t> m_occupied;
     std::vector<std::uint32_t> m_reach, m_childReach, m_areaMark;
     std::uint32_t m_reachStamp = 0, m_childStamp = 0, m_areaStamp = 0;
-    std::vector<int> m_queue;
+    std::vector<int> m_queue, m_depth;
+    std::vector<int> m_floor; // the non-wall cells
     std::vector<std::uint16_t> m_current, m_child;
     std::vector<int> m_childCells;
     std::vector<std::uint8_t> m_macroSteps, m_advisorSteps;

@@ -22,6 +22,7 @@ struct SearchRun {
     SearchOutcome outcome;
     double seconds = 0.0;
     std::uint64_t states = 0; // positions counted for the progress shown
+    std::uint64_t expansions = 0;
 };
 
 // Runs the search alone on `input` within `seconds` and `memory` bytes.
@@ -43,6 +44,7 @@ SearchRun runSearch(const SolverInput& input, double seconds,
     run.outcome = search.run();
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.states = shared.states.load();
+    run.expansions = search.expansions();
     return run;
 }
 
@@ -81,6 +83,27 @@ TEST(FessSearch, SolutionsReplayOnTheLevel) {
         EXPECT_TRUE(counted.solves) << c.why << ": " << moves;
         EXPECT_EQ(counted.numbers[kPushes], static_cast<int>(run.outcome.pushes.size())) << c.why;
         EXPECT_GE(counted.numbers[kPushes], c.fewestPushes) << c.why;
+    }
+}
+
+// The packing advisor brings each box across the room to the deepest empty target in one move,
+// so a goal room is filled in about one expansion per box; plain pushes take many more. The
+// advisor tries a box only when a flood of it (the other boxes fixed) reaches the target: a box
+// kept out wrongly here would cost many expansions.
+TEST(FessSearch, PackingAdvisorFillsAGoalRoomInAFewExpansions) {
+    const struct {
+        const char* why;
+        const char* board;
+        std::uint64_t expansions;
+    } cases[] = {
+        {"three boxes, room on the right",
+         "##########\n#@       #\n# $ $ $  #\n#        ###\n#####  ....#\n    ########", 8},
+    };
+    for (const auto& c : cases) {
+        PlayLevel play = playLevel(c.board);
+        const SearchRun run = runSearch(solverInputOf(*play.copy), 10.0);
+        EXPECT_EQ(run.outcome.end, SearchEnd::Solved) << c.why;
+        EXPECT_LE(run.expansions, c.expansions) << c.why;
     }
 }
 
