@@ -4,6 +4,7 @@
 #include "core/solver/fess_doors.h"
 #include "core/solver/fess_search.h"
 #include "core/solver/level_solve.h"
+#include "core/solver/locked_room.h"
 #include "core/solver/solver.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace {
 
 using pathtest::PlayLevel;
 using pathtest::playLevel;
+using solvertest::lockedRoom;
 using Clock = std::chrono::steady_clock;
 
 struct SearchRun {
@@ -140,25 +142,6 @@ TEST(FessSearch, NeverClaimsAProof) {
         EXPECT_EQ(runSearch(solverInputOf(*play.copy), 5.0).outcome.end, SearchEnd::Stopped)
             << text;
     }
-}
-
-// A room of twelve boxes with a locked corridor: unsolvable, and far too large to run out of
-// positions within the bounds below.
-std::string lockedRoom() {
-    std::string text = "#############################\n";
-    for (int row = 1; row <= 9; ++row) {
-        std::string line = "#";
-        for (int column = 1; column <= 20; ++column) {
-            const bool lane = row == 3 || row == 6;
-            line += row == 1 && column == 1                ? '@'
-                    : lane && column >= 3 && column <= 8   ? '$'
-                    : lane && column >= 12 && column <= 17 ? '.'
-                                                           : ' ';
-        }
-        line += row == 1 ? " $ $..#" : "#######";
-        text += line + "\n";
-    }
-    return text + "#############################";
 }
 
 TEST(FessSearch, StopsAtTheDeadlineOnCancelAndAtTheMemoryBound) {

@@ -4,6 +4,7 @@
 #include "core/path_helpers.h"
 #include "core/solver/freeze_check.h"
 #include "core/solver/level_solve.h"
+#include "core/solver/locked_room.h"
 #include "core/solver/solver.h"
 #include "core/solver/solver_board.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 using pathtest::PlayLevel;
 using pathtest::playLevel;
+using solvertest::lockedRoom;
 
 SolverResult solveLevel(const Level& level, double seconds = 5.0) {
     SolverOptions options;
@@ -94,26 +96,6 @@ TEST(Solver, ProvesUnsolvablePositions) {
         PlayLevel play = playLevel(board);
         EXPECT_EQ(solveLevel(*play.copy).status, SolverStatus::Unsolvable) << board;
     }
-}
-
-// A room of twelve boxes and targets, and a corridor off it whose two boxes lock each other once
-// the near one is pushed: unsolvable, but only a search through every arrangement of the room
-// would show it, far more than a fraction of a second allows.
-std::string lockedRoom() {
-    std::string text = "#############################\n";
-    for (int row = 1; row <= 9; ++row) {
-        std::string line = "#";
-        for (int column = 1; column <= 20; ++column) {
-            const bool lane = row == 3 || row == 6;
-            line += row == 1 && column == 1                ? '@'
-                    : lane && column >= 3 && column <= 8   ? '$'
-                    : lane && column >= 12 && column <= 17 ? '.'
-                                                           : ' ';
-        }
-        line += row == 1 ? " $ $..#" : "#######";
-        text += line + "\n";
-    }
-    return text + "#############################";
 }
 
 TEST(Solver, HonoursTheTimeLimit) {
