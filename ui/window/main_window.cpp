@@ -300,7 +300,10 @@ void MainWindow::placeBoard() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_layout.apply(event->size());
+    // The size the window has now, not the event's: a resize event kept back while the window
+    // was hidden arrives at the first show, possibly after the window manager has maximized the
+    // window, and its size is the old one. The status line must sit where the board ends.
+    m_layout.apply(size());
     placeBoard();
 }
 

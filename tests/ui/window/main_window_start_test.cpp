@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -158,6 +159,15 @@ private slots:
         QVERIFY(board.bottom() < status.top());
         QVERIFY(board.bottom() >= status.top() - 30);
         QCOMPARE(board.width(), window->width());
+
+        // A resize event kept back while the window was hidden can arrive after the window
+        // manager has maximized it, carrying the old size: the status line stays at the bottom.
+        QResizeEvent late(QSize(700, 300), window->size());
+        QApplication::sendEvent(window.get(), &late);
+        QVERIFY2(window->control(control::kPushes)->geometry().bottom() >= window->height() - 30,
+                 qPrintable(QStringLiteral("status line at %1 of %2 after a late resize event")
+                                .arg(window->control(control::kPushes)->geometry().bottom())
+                                .arg(window->height())));
     }
     void fourSkinSettingMovesUpByTwo() {
         World world;
