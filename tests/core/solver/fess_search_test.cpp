@@ -4,8 +4,8 @@
 #include "core/solver/fess_doors.h"
 #include "core/solver/fess_search.h"
 #include "core/solver/level_solve.h"
-#include "core/solver/locked_room.h"
 #include "core/solver/solver.h"
+#include "tests/core/solver/locked_room.h"
 
 #include <gtest/gtest.h>
 

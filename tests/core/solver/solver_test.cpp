@@ -4,9 +4,9 @@
 #include "core/path_helpers.h"
 #include "core/solver/freeze_check.h"
 #include "core/solver/level_solve.h"
-#include "core/solver/locked_room.h"
 #include "core/solver/solver.h"
 #include "core/solver/solver_board.h"
+#include "tests/core/solver/locked_room.h"
 
 #include <gtest/gtest.h>
 

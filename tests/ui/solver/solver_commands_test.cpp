@@ -5,6 +5,7 @@
 
 #include "core/level/level.h"
 #include "core/moves/step_rule.h"
+#include "tests/core/solver/locked_room.h"
 #include "ui/dialogs/progress_window.h"
 #include "ui/solver/solver_host.h"
 #include "ui/solver/solver_run.h"
@@ -74,25 +75,6 @@ private:
     std::unique_ptr<Level> m_copy;
 };
 
-// Twelve boxes in a room and a corridor whose two boxes lock each other: unsolvable, and far
-// too big to prove so quickly.
-std::string lockedRoom() {
-    std::string text = "#############################\n";
-    for (int row = 1; row <= 9; ++row) {
-        std::string line = "#";
-        for (int column = 1; column <= 20; ++column) {
-            const bool lane = row == 3 || row == 6;
-            line += row == 1 && column == 1                ? '@'
-                    : lane && column >= 3 && column <= 8   ? '$'
-                    : lane && column >= 12 && column <= 17 ? '.'
-                                                           : ' ';
-        }
-        line += row == 1 ? " $ $..#" : "#######";
-        text += line + "\n";
-    }
-    return text + "#############################";
-}
-
 bool waitForSearch(SolverCommands& commands, QSignalSpy& spy, int milliseconds = 10000) {
     return spy.count() > 0 || spy.wait(milliseconds) || !commands.running();
 }
@@ -153,7 +135,7 @@ private slots:
     }
 
     void cancelInTheProgressWindowStopsTheThreadWithin100Ms() {
-        FakeHost host(lockedRoom());
+        FakeHost host(solvertest::lockedRoom());
         SolverCommands commands(host);
         QSignalSpy finished(&commands, &SolverCommands::searchFinished);
         QSignalSpy progressed(&commands.run(), &SolverRun::progressed);
