@@ -240,8 +240,7 @@ void MainWindow::placeControls() {
     m_layout.add(&m_hScroll, hBar, findControlRow(control::kHScroll)->rule);
     m_layout.add(&m_followManBox, corner, findControlRow(control::kFollowMan)->rule);
     resize(client);
-    m_layout.apply(client);
-    placeBoard();
+    layOut();
 }
 
 int MainWindow::normalClientWidth() const {
@@ -294,7 +293,8 @@ void MainWindow::applySettingsToView() {
     m_deadlock.setShowDeadSquares(m_settings.showDeadSquares != 0);
 }
 
-void MainWindow::placeBoard() {
+void MainWindow::layOut() {
+    m_layout.apply(size());
     m_boardView.setGeometry(boardArea());
 }
 
@@ -303,8 +303,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     // The size the window has now, not the event's: a resize event kept back while the window
     // was hidden arrives at the first show, possibly after the window manager has maximized the
     // window, and its size is the old one. The status line must sit where the board ends.
-    m_layout.apply(size());
-    placeBoard();
+    layOut();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -316,8 +315,7 @@ void MainWindow::changeEvent(QEvent* event) {
     // A window manager that maximizes late may not resize before the state changes: lay the
     // strip and the status line out for the size the window has now.
     if (event->type() == QEvent::WindowStateChange) {
-        m_layout.apply(size());
-        placeBoard();
+        layOut();
     }
     QWidget::changeEvent(event);
 }

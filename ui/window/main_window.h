@@ -261,7 +261,8 @@ private:
     void createControls();
     void placeControls();
     void connectControls();
-    void placeBoard();
+    // Lays the strip, the status line and the board out for the size the window has now.
+    void layOut();
 
     // ---- start-up and shut-down (ui/window/main_window_startup.cpp) ----
     void readSkinNames();

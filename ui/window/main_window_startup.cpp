@@ -76,8 +76,7 @@ void MainWindow::start(const QStringList& arguments) {
     m_boardView.setMinimumFitWidth(m_layout.referenceSize().width());
     applySettingsToView();
     loadSkin(m_skinNumber, false);
-    m_layout.apply(size());
-    placeBoard();
+    layOut();
     startGameTimer();
     restoreWindowPlacement();
     if (!openCommandLine(arguments))
@@ -170,8 +169,7 @@ void MainWindow::restoreWindowPlacement() {
     move(v.dialogL, v.dialogT);
     resize(width, height);
     // A hidden window gets its resize event only when shown; the board is fitted before that.
-    m_layout.apply(size());
-    placeBoard();
+    layOut();
     // A new player (no placement kept yet) whose board fits the window starts maximized, so
     // that the level fills the screen; later starts keep the placement the player left.
     const bool firstStart = m_store->readNumber("", "zoom", -1) == -1;
