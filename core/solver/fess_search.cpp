@@ -60,6 +60,10 @@ bool FessSearch::stopRequested() const {
            (m_shared.cancel != nullptr && m_shared.cancel->load(std::memory_order_relaxed));
 }
 
+bool FessSearch::mustStop() const {
+    return stopRequested() || std::chrono::steady_clock::now() >= m_shared.deadline;
+}
+
 std::size_t FessSearch::memoryUsed() const {
     return m_store.memoryUsed() + m_openEntries * sizeof(std::uint64_t) * 2 +
            m_cells.size() * (sizeof(FeatureCell) + 64);
@@ -314,7 +318,7 @@ void FessSearch::packingAdvisor(std::uint32_t index, SearchOutcome& outcome, boo
     std::sort(candidates.begin(), candidates.end());
     int tried = 0;
     for (const auto& [distance, row] : candidates) {
-        if (tried++ == kAdvisorBoxes || finished)
+        if (tried++ == kAdvisorBoxes || finished || mustStop())
             break;
         const int box = m_current[at(row)];
         const int longest = std::min(kLongestMove, distance + kAdvisorDetour);

@@ -57,6 +57,9 @@ private:
     };
 
     bool stopRequested() const;
+    // Stop asked for or the deadline passed: the costly advisors check it between boxes, so that
+    // one expansion cannot carry the search far past its time limit or a Cancel.
+    bool mustStop() const;
     std::uint32_t featureKey(int areas, const std::uint16_t* boxes) const;
     int boxesOnDoors(const std::uint16_t* boxes) const;
     int countAreas(const std::vector<std::uint32_t>& reach, std::uint32_t stamp);
