@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace tek {
@@ -35,6 +36,8 @@ FessSearch::FessSearch(const SolverBoard& board, const GoalPlan& plan, SearchSet
     : m_board(board), m_plan(plan), m_settings(settings), m_shared(shared), m_bound(board),
       m_corral(board), m_macro(board), m_doors(board), m_store(board, settings.memoryBytes),
       m_boxCount(board.boxCount()) {
+    const char* stats = std::getenv("TEKAMORA_SOLVER_STATS");
+    m_showBest = stats != nullptr && std::string(stats) == "2";
     const std::size_t size = at(board.size());
     m_occupied.assign(size, 0);
     m_reach.assign(size, 0);
@@ -248,6 +251,31 @@ void FessSearch::addChild(std::uint32_t parentIndex, int row, int box, int to, i
         return;
     }
     queue(index, key, bound);
+    if (m_showBest && packed() > m_bestPacked) {
+        m_bestPacked = packed();
+        std::fprintf(stderr, "fess: %d packed after %llu expansions, weight %d, pushes %u\n",
+                     m_bestPacked, static_cast<unsigned long long>(m_expansions), child.weight,
+                     child.pushes);
+        printPosition(man);
+    }
+}
+
+// The position in the occupied map with the man on `man`, as level text on stderr.
+void FessSearch::printPosition(int man) const {
+    std::string text;
+    for (int cell = 0; cell < m_board.size(); ++cell) {
+        char c = m_board.isWall(cell) ? '#' : ' ';
+        if (m_occupied[at(cell)] != 0)
+            c = m_board.isTarget(cell) ? '*' : '$';
+        else if (cell == man)
+            c = m_board.isTarget(cell) ? '+' : '@';
+        else if (m_board.isTarget(cell))
+            c = '.';
+        text.push_back(c);
+        if ((cell + 1) % m_board.width() == 0)
+            text.push_back('\n');
+    }
+    std::fputs(text.c_str(), stderr);
 }
 
 // True when the man can push the box on `box` one step from where he stands.
@@ -296,16 +324,16 @@ bool FessSearch::mayReach(int box, int target, int longest) {
 void FessSearch::packingAdvisor(std::uint32_t index, SearchOutcome& outcome, bool& finished) {
     if (!m_plan.enabled())
         return;
-    int target = -1;
-    for (const std::uint16_t cell : m_plan.order())
-        if (m_occupied[cell] == 0) {
-            target = cell;
-            break;
-        }
+    const int target = m_plan.nextStep(m_occupied);
     if (target < 0)
         return;
+    // A parking's distances are those of the target it waits for.
+    int goal = target;
+    for (const PlanStep& step : m_plan.steps())
+        if (step.cell == target && step.owner >= 0)
+            goal = step.owner;
     int targetIndex = 0;
-    while (m_board.targets()[at(targetIndex)] != target)
+    while (m_board.targets()[at(targetIndex)] != goal)
         ++targetIndex;
     // Boxes off target, nearest to the target first.
     std::vector<std::pair<int, int>> candidates;

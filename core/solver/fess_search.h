@@ -11,8 +11,10 @@
 //
 // A move's weight is 0 when an advisor suggests it, else 1; a position's weight is the sum along
 // its path. The advisors:
-//   packing      - a box brought to the first empty target of the goal plan's order in one move
-//                  (a macro found by GoalMacro), or any push that puts a box on a target;
+//   packing      - a box brought in one move (a macro found by GoalMacro) to the cell of the goal
+//                  plan's next step: its first empty target, or the cell where a box waits
+//                  (parked) for a target behind which others are filled first; or any push that
+//                  puts a box on a target;
 //   connectivity - a push after which the free cells fall into fewer areas, or that takes a box
 //                  off a door;
 //   goal macro   - a box pushed onto an entrance of the goal area goes on to its next target (a
@@ -78,6 +80,7 @@ private:
     bool canPush(int box) const;
     bool mayReach(int box, int target, int longest);
     void packingAdvisor(std::uint32_t index, SearchOutcome& outcome, bool& finished);
+    void printPosition(int man) const;
 
     const SolverBoard& m_board;
     const GoalPlan& m_plan;
@@ -98,6 +101,9 @@ private:
     bool m_outOfMemory = false;
     std::uint64_t m_unreported = 0;
     std::uint64_t m_expansions = 0;
+    // TEKAMORA_SOLVER_STATS=2: each position that packs more boxes than any before is printed.
+    bool m_showBest = false;
+    int m_bestPacked = 0;
 
     // Scratch of one expansion.
     FessNode m_parent{};

@@ -18,9 +18,17 @@
 #include "core/solver/solver_board.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace tek {
+
+// A step of the plan forward: a box brought to `cell`, a target when `owner` is -1, else a cell
+// where the box for the target `owner` waits (is parked) while boxes behind it are filled.
+struct PlanStep {
+    std::uint16_t cell = 0;
+    int owner = -1;
+};
 
 class GoalPlan {
 public:
@@ -29,21 +37,45 @@ public:
     explicit GoalPlan(const SolverBoard& board);
 
     bool enabled() const { return m_enabled; }
+    // Every target got its place by pulls (else the ones that did not come first in the order).
+    bool complete() const { return m_complete; }
     // The targets in filling order (first filled first).
     const std::vector<std::uint16_t>& order() const { return m_order; }
+    // The steps forward, the targets in the order's order with the parkings between them.
+    const std::vector<PlanStep>& steps() const { return m_steps; }
+    // The cell of the first step not done by `occupied` (a box on the cell, or for a parking on
+    // the target it waits for); -1 when all are done.
+    int nextStep(const std::vector<std::uint8_t>& occupied) const;
     bool isEntrance(int cell) const { return m_entrance[static_cast<std::size_t>(cell)] != 0; }
     // The first target of the order that holds no box (by `occupied`) in a group of joined
     // targets next to the entrance `cell`; -1 when there is none.
     int nextTarget(int cell, const std::vector<std::uint8_t>& occupied) const;
 
 private:
-    int pullsOut(int target, const std::vector<std::uint8_t>& filled);
+    // The goal area part-way through being emptied by pulls.
+    struct PlanState {
+        std::vector<std::uint8_t> filled;   // per cell: a box stands there
+        std::vector<std::uint16_t> left;    // targets still holding their box
+        std::vector<std::uint16_t> removed; // targets emptied, first emptied first
+        std::vector<int> parked;            // boxes off their targets that have not got out
+        std::vector<int> owners;            // the target of each parked box
+        std::vector<PlanStep> events;       // the pulls' steps, last step forward first
+    };
+    bool emptyGoalArea(PlanState& state, PlanState& best);
+    int pullsOut(int target, const std::vector<std::uint8_t>& filled, std::vector<int>* parkings);
+    void markArrivals(const std::vector<std::uint8_t>& filled);
 
     const SolverBoard& m_board;
     bool m_enabled = false;
+    bool m_complete = false;
     std::vector<std::uint16_t> m_order;
+    std::vector<PlanStep> m_steps;
     std::vector<std::uint8_t> m_entrance;
     std::vector<int> m_group; // per target cell the number of its group of joined targets, else -1
+    int m_budget = 0;
+    bool m_useArrivals = true;
+    std::unordered_set<std::uint64_t> m_failed; // states from which no order was found
+    std::vector<std::uint8_t> m_arrival; // per (box cell, side of the man): a box can get there
     // Scratch of the pull searches.
     std::vector<std::uint32_t> m_seen;     // (box cell, side) pairs reached, by stamp
     std::vector<std::uint32_t> m_manStamp; // the man's area of one state

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include <utility>
@@ -152,6 +153,66 @@ TEST(GoalPlan, FillsDeadEndsFirstAndNeverClosesAnEntranceEarly) {
         }
         expectKeepsEveryTargetFillable(board, plan, c.why);
     }
+}
+
+TEST(GoalPlan, TakesBoxesOutOnlyWhereBoxesCanComeIn) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
+    // Level 12's goal room has a door at the top and one at the bottom of its left column, but the
+    // bottom door opens on a room boxes cannot be pushed into: a box pulled out that way could
+    // never have come in. So the boxes of the left column's lower targets come down that column
+    // before the middle column closes the way to them.
+    LevelList list = pathtest::readLevelFile("Original_and_Extra.sok");
+    PlayLevel play = pathtest::playLevelFromList(list, 11);
+    SolverBoard board;
+    ASSERT_TRUE(board.build(solverInputOf(*play.copy)));
+    const GoalPlan plan(board);
+    ASSERT_TRUE(plan.enabled());
+    EXPECT_TRUE(plan.complete());
+    const std::vector<std::uint16_t>& order = plan.order();
+    const auto place = [&](int x, int y) {
+        return std::find(order.begin(), order.end(), play.at(x, y)) - order.begin();
+    };
+    for (const int y : {7, 8, 9})
+        EXPECT_LT(place(13, y), place(14, 7)) << "left column, line " << y;
+}
+
+TEST(GoalPlan, ParksABoxWhenTwoTargetsEachNeedTheOtherEmpty) {
+    // The box for the target at the back door of the pocket (column 2 of the top line) can only
+    // come in through the pocket, and the man gets behind a box bound for the deep target (column
+    // 4, line 2) only through that back door. So the first box waits beside the back door's
+    // target (parked) while the deep target is filled, and goes in after it.
+    PlayLevel play = playLevel("###########\n#  .  #   #\n# #.    @ #\n# ##..# # #\n# ##### # "
+                               "#\n#  $ $ $$ #\n#         #\n###########");
+    SolverBoard board;
+    ASSERT_TRUE(board.build(solverInputOf(*play.copy)));
+    const GoalPlan plan(board);
+    ASSERT_TRUE(plan.enabled());
+    EXPECT_TRUE(plan.complete());
+    const int backDoor = inside(play, 2, 0);
+    const int deep = inside(play, 4, 2);
+    const std::vector<PlanStep>& steps = plan.steps();
+    ASSERT_EQ(steps.size(), 5u);
+    const auto place = [&](int cell, int owner) {
+        for (std::size_t k = 0; k < steps.size(); ++k)
+            if (steps[k].cell == cell && steps[k].owner == owner)
+                return static_cast<int>(k);
+        return -1;
+    };
+    int parking = -1;
+    for (const PlanStep& step : steps)
+        if (step.owner == backDoor)
+            parking = step.cell;
+    ASSERT_GE(parking, 0);
+    EXPECT_FALSE(board.isTarget(parking));
+    EXPECT_LT(place(parking, backDoor), place(deep, -1));
+    EXPECT_LT(place(deep, -1), place(backDoor, -1));
+    // The next step follows the boxes: the parking first, then the deep target.
+    std::vector<std::uint8_t> occupied(static_cast<std::size_t>(board.size()), 0);
+    EXPECT_EQ(plan.nextStep(occupied), steps.front().cell);
+    occupied[static_cast<std::size_t>(parking)] = 1;
+    for (std::size_t k = 0; steps[k].cell != deep; ++k)
+        occupied[steps[k].cell] = 1;
+    EXPECT_EQ(plan.nextStep(occupied), deep);
 }
 
 TEST(GoalPlan, OrdersOfLargeGoalRoomsKeepEveryTargetFillable) {
