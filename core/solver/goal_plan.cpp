@@ -235,12 +235,13 @@ int GoalPlan::nextTarget(int cell, const std::vector<std::uint8_t>& occupied) co
     int near[4];
     for (int d = 0; d < 4; ++d)
         near[d] = m_group[at(cell + m_board.offset(d))];
-    for (const std::uint16_t target : m_order) {
-        if (occupied[target] != 0)
+    for (const PlanStep& step : m_steps) {
+        const int goal = step.owner < 0 ? step.cell : step.owner;
+        if (occupied[step.cell] != 0 || occupied[at(goal)] != 0)
             continue;
-        const int group = m_group[target];
+        const int group = m_group[at(goal)];
         if (group == near[0] || group == near[1] || group == near[2] || group == near[3])
-            return target;
+            return step.cell;
     }
     return -1;
 }

@@ -3,15 +3,21 @@
 //
 // The plan starts from every target holding a box and takes the boxes out again by pulls, one at a
 // time, with the boxes still on targets in the way: each round it takes out the box that reaches a
-// cell beyond the targets' ring (neither a target nor next to one) in the fewest pulls. Taken out
-// in that order, the boxes can go in in the reverse order, each target reachable while the ones
-// filled before it stand in the way. The cells next to a target that are not targets themselves
-// are the entrances of the goal area; targets joined side by side make a group, and an entrance
-// serves the groups it touches.
+// cell beyond the targets' ring (neither a target nor next to one) in the fewest pulls, where a
+// box alone could arrive from a start box's cell with the boxes still in the goal area in the way
+// (else it could never have come in that way). It backtracks from rounds where no box can get out
+// (within a budget); when none can, a box may be parked: pulled off its target to a cell of the
+// ring, so that another gets out past it. Taken out in that order, the boxes can go in in the
+// reverse order, each target reachable while the ones filled before it stand in the way; a
+// parked box is brought to its parking before the targets that got out past it are filled. When
+// no order is found with the arrival demand, the plan is worked out without it. The cells next to
+// a target that are not targets themselves are the entrances of the goal area; targets joined side
+// by side make a group, and an entrance serves the groups it touches.
 //
 // The goal macro: when a push brings a box from outside onto an entrance, the search pushes it on
-// to the first empty target of the order in the groups the entrance serves, in one move, if the
-// boxes standing now let it through.
+// to the first empty target of the order in the groups the entrance serves (or to the cell where
+// a box must wait for one of them, see PlanStep), in one move, if the boxes standing now let it
+// through.
 // A search that uses the macro skips positions, so its running out of positions proves nothing.
 #pragma once
 
@@ -47,8 +53,9 @@ public:
     // the target it waits for); -1 when all are done.
     int nextStep(const std::vector<std::uint8_t>& occupied) const;
     bool isEntrance(int cell) const { return m_entrance[static_cast<std::size_t>(cell)] != 0; }
-    // The first target of the order that holds no box (by `occupied`) in a group of joined
-    // targets next to the entrance `cell`; -1 when there is none.
+    // The cell of the first step not done (see nextStep) whose target (the target a parking
+    // waits for) is in a group of joined targets next to the entrance `cell`; -1 when there is
+    // none.
     int nextTarget(int cell, const std::vector<std::uint8_t>& occupied) const;
 
 private:

@@ -206,10 +206,15 @@ TEST(GoalPlan, ParksABoxWhenTwoTargetsEachNeedTheOtherEmpty) {
     EXPECT_FALSE(board.isTarget(parking));
     EXPECT_LT(place(parking, backDoor), place(deep, -1));
     EXPECT_LT(place(deep, -1), place(backDoor, -1));
-    // The next step follows the boxes: the parking first, then the deep target.
+    // The next step follows the boxes: the parking first, then the deep target. The goal macro
+    // from the entrance between the two groups brings a box to the parking first as well.
     std::vector<std::uint8_t> occupied(static_cast<std::size_t>(board.size()), 0);
     EXPECT_EQ(plan.nextStep(occupied), steps.front().cell);
+    const int between = inside(play, 3, 1);
+    ASSERT_TRUE(plan.isEntrance(between));
+    EXPECT_EQ(plan.nextTarget(between, occupied), parking);
     occupied[static_cast<std::size_t>(parking)] = 1;
+    EXPECT_EQ(plan.nextTarget(between, occupied), deep);
     for (std::size_t k = 0; steps[k].cell != deep; ++k)
         occupied[steps[k].cell] = 1;
     EXPECT_EQ(plan.nextStep(occupied), deep);
