@@ -9,8 +9,9 @@ namespace tek {
 
 namespace {
 
-// Pull searches the plan may spend on backtracking and parking boxes.
-constexpr int kPlanBudget = 3000;
+// Cells the man's floods of one search for an order may visit (a few tens of milliseconds on
+// the largest levels; past it the search gives up and takes the best order found).
+constexpr long kPlanBudget = 2000000;
 
 std::size_t at(int cell) {
     return static_cast<std::size_t>(cell);
@@ -126,6 +127,7 @@ void GoalPlan::markArrivals(const std::vector<std::uint8_t>& filled) {
         floodMan(
             m_board, start, [&](int cell) { return blocked(cell) || cell == box; }, m_manStamp,
             m_manGeneration, m_manQueue);
+        m_budget -= static_cast<long>(m_manQueue.size());
         for (int s = 0; s < 4; ++s) {
             const std::size_t id = at(box) * 4 + static_cast<std::size_t>(s);
             if (m_manStamp[at(box + m_board.offset(s))] == m_manGeneration && m_arrival[id] == 0) {
@@ -164,7 +166,8 @@ bool GoalPlan::emptyGoalArea(PlanState& state, PlanState& best) {
         key ^= m_board.manKey(cell);
     if (m_budget <= 0 || m_failed.count(key) != 0)
         return false;
-    markArrivals(state.filled);
+    if (m_useArrivals)
+        markArrivals(state.filled);
     // A parked box that gets out only frees the way; the order does not change.
     for (std::size_t k = 0; k < state.parked.size(); ++k) {
         if (pullsOut(state.parked[k], state.filled, nullptr) >= 0) {
@@ -252,7 +255,6 @@ int GoalPlan::nextTarget(int cell, const std::vector<std::uint8_t>& occupied) co
 // cells of the ring the box reaches on the way where a box can arrive.
 int GoalPlan::pullsOut(int target, const std::vector<std::uint8_t>& filled,
                        std::vector<int>* parkings) {
-    --m_budget;
     const auto blocked = [&](int cell, int box) {
         return m_board.isWall(cell) || cell == box || (filled[at(cell)] != 0 && cell != target);
     };
@@ -264,6 +266,7 @@ int GoalPlan::pullsOut(int target, const std::vector<std::uint8_t>& filled,
         floodMan(
             m_board, start, [&](int cell) { return blocked(cell, box); }, m_manStamp,
             m_manGeneration, m_manQueue);
+        m_budget -= static_cast<long>(m_manQueue.size());
         for (int s = 0; s < 4; ++s) {
             const int side = box + m_board.offset(s);
             const std::size_t id = at(box) * 4 + static_cast<std::size_t>(s);

@@ -79,7 +79,7 @@ private:
     std::vector<PlanStep> m_steps;
     std::vector<std::uint8_t> m_entrance;
     std::vector<int> m_group; // per target cell the number of its group of joined targets, else -1
-    int m_budget = 0;
+    long m_budget = 0;
     bool m_useArrivals = true;
     std::unordered_set<std::uint64_t> m_failed; // states from which no order was found
     std::vector<std::uint8_t> m_arrival; // per (box cell, side of the man): a box can get there
