@@ -1,0 +1,40 @@
+// The man's area after one push, told from his area before it without flooding the whole floor.
+//
+// A push of a box from `from` to `to` frees `from` (the man now stands there) and fills `to`. His
+// area before the push stays his, less `to`, as long as taking `to` out does not cut it: that is
+// sure when the free neighbours of `to` are joined through the eight cells round it. Areas he was
+// shut out of that touch `from` join his; only those are flooded. The searches need the lowest
+// cell of the area first (to find a position seen before), and the whole area only for a new one.
+#pragma once
+
+#include "core/solver/solver_board.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tek {
+
+class PushReach {
+public:
+    explicit PushReach(const SolverBoard& board);
+
+    // The lowest cell of the man's area after a single push of the box on `from` to `to`, the man
+    // then on `from`. `occupied` marks the boxes after the push; the area before it is the cells
+    // whose `reach` entry equals `stamp`, `lowest` its lowest cell. -1 when only a flood of the
+    // whole area can tell.
+    int lowestAfterPush(const std::vector<std::uint8_t>& occupied,
+                        const std::vector<std::uint32_t>& reach, std::uint32_t stamp, int lowest,
+                        int from, int to);
+
+private:
+    bool staysJoinedWithout(const std::vector<std::uint8_t>& occupied, int cell) const;
+    int lowestOfArea(const std::vector<std::uint8_t>& occupied, int start, int excluded);
+
+    const SolverBoard& m_board;
+    std::vector<std::uint32_t> m_mark; // cells of the joined areas flooded (stamp)
+    std::uint32_t m_stamp = 0;
+    std::vector<int> m_queue;
+    int m_ring[8] = {};
+};
+
+} // namespace tek
