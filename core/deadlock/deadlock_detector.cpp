@@ -61,6 +61,7 @@ bool DeadlockDetector::prepare(std::span<const Cell> cells, int width, int heigh
     m_boxNumber.assign(size, 0);
     m_stuckStamp.assign(size, 0);
     m_reachStamp.assign(size, 0);
+    m_closedStamp.assign(size, 0);
     m_corralStamp.assign(size, 0);
     m_searchStamp.assign(size, 0);
     m_searchBoxStamp.assign(size, 0);
