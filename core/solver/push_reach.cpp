@@ -59,6 +59,7 @@ int PushReach::lowestOfArea(const std::vector<std::uint8_t>& occupied, int start
     for (int head = 0; head < tail; ++head) {
         const int cell = m_queue[static_cast<std::size_t>(head)];
         lowest = std::min(lowest, cell);
+        m_joined.push_back(cell);
         for (int d = 0; d < 4; ++d) {
             const int next = cell + m_board.offset(d);
             const std::size_t n = static_cast<std::size_t>(next);
@@ -82,6 +83,9 @@ int PushReach::lowestAfterPush(const std::vector<std::uint8_t>& occupied,
         std::fill(m_mark.begin(), m_mark.end(), 0);
         m_stamp = 1;
     }
+    m_from = from;
+    m_to = to;
+    m_joined.clear();
     int result = std::min(lowest, from);
     // The cells beside `from` across the push: areas the man could not reach join his.
     const int across = to - from == 1 || from - to == 1 ? m_board.width() : 1;
@@ -92,6 +96,25 @@ int PushReach::lowestAfterPush(const std::vector<std::uint8_t>& occupied,
         result = std::min(result, lowestOfArea(occupied, side, from));
     }
     return result;
+}
+
+void PushReach::applyTo(std::vector<std::uint32_t>& reach, std::uint32_t stamp) {
+    m_saved.clear();
+    const auto set = [&](int cell, std::uint32_t value) {
+        m_saved.emplace_back(cell, reach[static_cast<std::size_t>(cell)]);
+        reach[static_cast<std::size_t>(cell)] = value;
+    };
+    if (reach[static_cast<std::size_t>(m_to)] == stamp)
+        set(m_to, stamp - 1);
+    set(m_from, stamp);
+    for (const int cell : m_joined)
+        set(cell, stamp);
+}
+
+void PushReach::restore(std::vector<std::uint32_t>& reach) {
+    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
+        reach[static_cast<std::size_t>(it->first)] = it->second;
+    m_saved.clear();
 }
 
 } // namespace tek

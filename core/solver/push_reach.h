@@ -10,6 +10,7 @@
 #include "core/solver/solver_board.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tek {
@@ -26,6 +27,12 @@ public:
                         const std::vector<std::uint32_t>& reach, std::uint32_t stamp, int lowest,
                         int from, int to);
 
+    // After lowestAfterPush() told a cell: turns `reach`, the area before the push (by `stamp`),
+    // into the area after it in place, so that it can stand in for a flood of the new area.
+    // restore() gives the area before the push back; it must come before the next answer.
+    void applyTo(std::vector<std::uint32_t>& reach, std::uint32_t stamp);
+    void restore(std::vector<std::uint32_t>& reach);
+
 private:
     bool staysJoinedWithout(const std::vector<std::uint8_t>& occupied, int cell) const;
     int lowestOfArea(const std::vector<std::uint8_t>& occupied, int start, int excluded);
@@ -34,6 +41,9 @@ private:
     std::vector<std::uint32_t> m_mark; // cells of the joined areas flooded (stamp)
     std::uint32_t m_stamp = 0;
     std::vector<int> m_queue;
+    int m_from = 0, m_to = 0;
+    std::vector<int> m_joined; // cells of the areas that join the man's at the freed cell
+    std::vector<std::pair<int, std::uint32_t>> m_saved; // entries applyTo() changed
     int m_ring[8] = {};
 };
 

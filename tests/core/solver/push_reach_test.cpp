@@ -1,5 +1,6 @@
 // PushReach against a flood: after every single push the man can make on random boards, the
-// lowest cell of his area it tells (when it tells one) is the flood's.
+// lowest cell of his area it tells (when it tells one) is the flood's, and so is the area it
+// makes from the one before the push.
 #include "core/level/level.h"
 #include "core/solver/push_reach.h"
 #include "core/solver/solver_board.h"
@@ -96,6 +97,15 @@ TEST(PushReach, TellsTheLowestCellAFloodFinds) {
                         ++told;
                         EXPECT_EQ(answer, expected)
                             << "round " << round << " push " << from << " to " << to;
+                        // The area itself, made from the one before the push, and back.
+                        const std::vector<std::uint32_t> before = reach;
+                        pushReach.applyTo(reach, 1);
+                        int differing = 0;
+                        for (std::size_t c = 0; c < reach.size(); ++c)
+                            differing += (reach[c] == 1) != (after[c] == afterStamp) ? 1 : 0;
+                        EXPECT_EQ(differing, 0) << "round " << round << " push " << from;
+                        pushReach.restore(reach);
+                        EXPECT_TRUE(reach == before);
                         // An area he was shut out of joined his and holds its lowest cell.
                         if (expected < std::min(lowest, from))
                             ++joinedAreas;
