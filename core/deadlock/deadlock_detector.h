@@ -192,6 +192,12 @@ private:
     std::vector<std::uint32_t> m_searchStamp;    // the man's squares of one searched state
     std::vector<std::uint32_t> m_searchBoxStamp; // the boxes of one searched state
     std::uint32_t m_searchGeneration = 0;
+    std::vector<std::uint32_t> m_rectStamp; // the rectangle round the corral searched
+    std::uint32_t m_rectGeneration = 0;
+    std::vector<int> m_rim;
+    std::vector<int> m_corralQueue;   // states to search: the boxes, then the man
+    std::vector<int> m_corralVisited; // states searched: the boxes, then the man's lowest square
+    std::vector<std::uint32_t> m_corralTable; // open addressing over m_corralVisited, index + 1
 };
 
 } // namespace tek
