@@ -6,7 +6,7 @@
 
 namespace tek {
 
-PushReach::PushReach(const SolverBoard& board) : m_board(board) {
+PushReach::PushReach(const SolverBoard& board) : m_board(board), m_blocks(board) {
     const std::size_t size = static_cast<std::size_t>(board.size());
     m_mark.assign(size, 0);
     m_queue.assign(size, 0);
@@ -73,11 +73,42 @@ int PushReach::lowestOfArea(const std::vector<std::uint8_t>& occupied, int start
     return lowest;
 }
 
-int PushReach::lowestAfterPush(const std::vector<std::uint8_t>& occupied,
+// True when the free neighbours of `to` in the area before the push (the box then on `from`) are
+// joined there by ways that do not pass `to`: the edges to them lie in one block.
+bool PushReach::sameBlockWithout(std::vector<std::uint8_t>& occupied, std::uint32_t stamp, int from,
+                                 int to) {
+    const std::size_t f = static_cast<std::size_t>(from);
+    const std::size_t t = static_cast<std::size_t>(to);
+    // The position before the push.
+    occupied[t] = 0;
+    occupied[f] = 1;
+    if (m_blocksStamp != stamp) {
+        // The man stood behind the box: a cell of the area.
+        m_blocks.build(occupied, from - (to - from));
+        m_blocksStamp = stamp;
+    }
+    int first = -1;
+    bool joined = true;
+    for (int side = 0; side < 4 && joined; ++side) {
+        const int next = to + m_board.offset(side);
+        if (m_board.isWall(next) || occupied[static_cast<std::size_t>(next)] != 0)
+            continue;
+        if (first < 0)
+            first = side;
+        else
+            joined = m_blocks.joined(to, first, side);
+    }
+    occupied[f] = 0;
+    occupied[t] = 1;
+    return joined;
+}
+
+int PushReach::lowestAfterPush(std::vector<std::uint8_t>& occupied,
                                const std::vector<std::uint32_t>& reach, std::uint32_t stamp,
                                int lowest, int from, int to) {
     const bool wasReached = reach[static_cast<std::size_t>(to)] == stamp;
-    if (wasReached && (lowest == to || !staysJoinedWithout(occupied, to)))
+    if (wasReached && (lowest == to || (!staysJoinedWithout(occupied, to) &&
+                                        !sameBlockWithout(occupied, stamp, from, to))))
         return -1;
     if (++m_stamp == 0) {
         std::fill(m_mark.begin(), m_mark.end(), 0);

@@ -2,11 +2,14 @@
 //
 // A push of a box from `from` to `to` frees `from` (the man now stands there) and fills `to`. His
 // area before the push stays his, less `to`, as long as taking `to` out does not cut it: that is
-// sure when the free neighbours of `to` are joined through the eight cells round it. Areas he was
-// shut out of that touch `from` join his; only those are flooded. The searches need the lowest
+// sure when the free neighbours of `to` are joined through the eight cells round it, or else when
+// the edges from `to` to them lie in one block of his area (BoxSides, labelled once per area before
+// a push, when the first push needs it). Areas he was shut out of that touch `from` join his; only
+// those are flooded. The searches need the lowest
 // cell of the area first (to find a position seen before), and the whole area only for a new one.
 #pragma once
 
+#include "core/solver/box_sides.h"
 #include "core/solver/solver_board.h"
 
 #include <cstdint>
@@ -22,8 +25,9 @@ public:
     // The lowest cell of the man's area after a single push of the box on `from` to `to`, the man
     // then on `from`. `occupied` marks the boxes after the push; the area before it is the cells
     // whose `reach` entry equals `stamp`, `lowest` its lowest cell. -1 when only a flood of the
-    // whole area can tell.
-    int lowestAfterPush(const std::vector<std::uint8_t>& occupied,
+    // whole area can tell. A new `stamp` names a new area before the push: the block labels of
+    // the last one are kept until then. `occupied` is used as scratch and restored.
+    int lowestAfterPush(std::vector<std::uint8_t>& occupied,
                         const std::vector<std::uint32_t>& reach, std::uint32_t stamp, int lowest,
                         int from, int to);
 
@@ -35,9 +39,13 @@ public:
 
 private:
     bool staysJoinedWithout(const std::vector<std::uint8_t>& occupied, int cell) const;
+    bool sameBlockWithout(std::vector<std::uint8_t>& occupied, std::uint32_t stamp, int from,
+                          int to);
     int lowestOfArea(const std::vector<std::uint8_t>& occupied, int start, int excluded);
 
     const SolverBoard& m_board;
+    BoxSides m_blocks;                 // the blocks of the area before the push
+    std::uint32_t m_blocksStamp = 0;   // the area they belong to; 0: none
     std::vector<std::uint32_t> m_mark; // cells of the joined areas flooded (stamp)
     std::uint32_t m_stamp = 0;
     std::vector<int> m_queue;

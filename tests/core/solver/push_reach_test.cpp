@@ -117,9 +117,9 @@ TEST(PushReach, TellsTheLowestCellAFloodFinds) {
         }
     }
     EXPECT_GT(pushes, 2000);
-    // Most pushes are told without the flood (random walls cut many areas), some of them with areas
-    // joining.
-    EXPECT_GT(told, pushes / 2);
+    // Most pushes are told without the flood (the ring test alone tells about two in three, the
+    // blocks most of the rest), some of them with areas joining.
+    EXPECT_GT(told, pushes * 4 / 5);
     EXPECT_GT(joinedAreas, 20);
 }
 
