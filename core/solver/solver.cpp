@@ -4,6 +4,7 @@
 #include "core/level/level.h"
 #include "core/moves/step_rule.h"
 #include "core/solver/best_first_search.h"
+#include "core/solver/bidirectional_search.h"
 #include "core/solver/fess_search.h"
 #include "core/solver/goal_plan.h"
 #include "core/solver/solver_board.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -78,6 +81,11 @@ SearchOutcome runSecondSearch(const SolverBoard& board, const GoalPlan& plan, st
     }
     SearchSettings settings = kGreedy;
     settings.memoryBytes = memory;
+    const char* second = std::getenv("TEKAMORA_SOLVER_SECOND");
+    if (second != nullptr && std::strcmp(second, "bidir") == 0) {
+        BidirectionalSearch search(board, plan, settings, shared);
+        return search.run();
+    }
     BestFirstSearch search(board, plan, settings, shared);
     return search.run();
 }
@@ -175,7 +183,10 @@ SolverResult solvePosition(const SolverInput& input, const SolverOptions& option
     shared.cancel = &control.cancel;
     shared.deadline = start + std::chrono::duration_cast<Clock::duration>(
                                   std::chrono::duration<double>(std::max(0.0, options.seconds)));
-    const int threads = std::clamp(options.threads, 1, 2);
+    // For experiments: TEKAMORA_SOLVER_ONLY=second runs the second thread's searches alone.
+    const char* only = std::getenv("TEKAMORA_SOLVER_ONLY");
+    const bool secondOnly = only != nullptr && std::strcmp(only, "second") == 0;
+    const int threads = secondOnly ? 1 : std::clamp(options.threads, 1, 2);
     const std::size_t memory =
         static_cast<std::size_t>(std::max<std::int64_t>(options.memoryMiB, 1)) << 20;
 
@@ -189,8 +200,9 @@ SolverResult solvePosition(const SolverInput& input, const SolverOptions& option
         workers.emplace_back([&, t] {
             const std::size_t share = memory / static_cast<std::size_t>(threads);
             SearchOutcome outcome =
-                t == 0 ? runFeatureSearch(board, plan, share, shared)
-                       : runSecondSearch(board, plan, share, shared, start, options.seconds);
+                t == 0 && !secondOnly
+                    ? runFeatureSearch(board, plan, share, shared)
+                    : runSecondSearch(board, plan, share, shared, start, options.seconds);
             const std::lock_guard lock(mutex);
             outcomes[static_cast<std::size_t>(t)] = std::move(outcome);
             const SearchEnd end = outcomes[static_cast<std::size_t>(t)].end;
