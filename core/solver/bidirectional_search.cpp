@@ -4,6 +4,7 @@
 #include "core/solver/pull_search.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 namespace tek {
@@ -50,6 +51,12 @@ SearchOutcome BidirectionalSearch::run() {
     SearchOutcome outcome;
     SearchSettings settings = m_forward;
     settings.memoryBytes = m_forward.memoryBytes / 2;
+    if (const char* text = std::getenv("TEKAMORA_BIDIR_FORWARD")) {
+        int macro = 0;
+        std::sscanf(text, "%d,%d,%d,%d,%d", &settings.gFactor, &settings.hFactor,
+                    &settings.offTargetFactor, &settings.areaFactor, &macro);
+        settings.goalMacro = macro != 0;
+    }
     BestFirstSearch forward(m_board, m_plan, settings, m_shared);
     PullSearch backward(m_board, m_forward.memoryBytes - settings.memoryBytes, m_shared);
     const ForwardProbe forwardProbe(forward);

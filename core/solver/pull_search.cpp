@@ -15,8 +15,6 @@ constexpr std::uint32_t kChunkNodes = 1u << kChunkBits;
 constexpr std::uint32_t kMaxNodes = 0xFFFFFFF0u;
 constexpr std::int64_t kNoEdge = PullBound::kInfeasible;
 constexpr std::int64_t kHuge = std::int64_t{1} << 60;
-// Added per box off its start cells, against one pull of the matching bound.
-constexpr std::int64_t kOffStartFactor = 1;
 
 std::uint64_t mix(std::uint64_t hash) {
     return hash ^ (hash >> 29);
@@ -231,6 +229,10 @@ PullSearch::PullSearch(const SolverBoard& board, std::size_t memoryBytes, Search
     m_reach.assign(size, 0);
     m_childReach.assign(size, 0);
     m_queue.assign(size, 0);
+    if (const char* text = std::getenv("TEKAMORA_PULL_WEIGHTS"))
+        std::sscanf(text, "%lld,%lld,%lld", reinterpret_cast<long long*>(&m_gFactor),
+                    reinterpret_cast<long long*>(&m_hFactor),
+                    reinterpret_cast<long long*>(&m_offFactor));
     m_current.assign(static_cast<std::size_t>(m_boxCount), 0);
     m_child.assign(static_cast<std::size_t>(m_boxCount), 0);
     m_table.assign(std::size_t{1} << 16, 0);
@@ -349,11 +351,13 @@ int PullSearch::markReach(int start, std::vector<std::uint32_t>& stamps, std::ui
 }
 
 // Greedy order: the matching bound, then the boxes off their start cells in the low bits.
-std::int64_t PullSearch::priorityOf(std::int64_t bound, const std::uint16_t* boxes) const {
+std::int64_t PullSearch::priorityOf(std::int64_t bound, int pulls,
+                                    const std::uint16_t* boxes) const {
     std::int64_t offStart = 0;
     for (int k = 0; k < m_boxCount; ++k)
         offStart += m_startCell[boxes[k]] != 0 ? 0 : 1;
-    return ((bound + kOffStartFactor * offStart) << 8) | std::min<std::int64_t>(offStart, 255);
+    return ((m_gFactor * pulls + m_hFactor * bound + m_offFactor * offStart) << 8) |
+           std::min<std::int64_t>(offStart, 255);
 }
 
 bool PullSearch::start() {
@@ -382,7 +386,7 @@ bool PullSearch::start() {
         root.boxHash = boxHash;
         root.man = static_cast<std::uint16_t>(lowest);
         std::uint32_t index = 0;
-        if (!addNode(root, boxes.data(), priorityOf(bound, boxes.data()), index)) {
+        if (!addNode(root, boxes.data(), priorityOf(bound, 0, boxes.data()), index)) {
             m_outOfMemory = true;
             break;
         }
@@ -419,7 +423,9 @@ void PullSearch::expand(std::uint32_t index) {
         m_occupied[box] = 1;
     ++m_reachStamp;
     markReach(parent.man, m_reach, m_reachStamp);
-    if (m_bound.solve(m_current.data()) >= PullBound::kInfeasible) {
+    const std::int64_t parentBound = m_bound.solve(m_current.data());
+    m_bestBound = std::min(m_bestBound, parentBound);
+    if (parentBound >= PullBound::kInfeasible) {
         for (const std::uint16_t box : m_current)
             m_occupied[box] = 0;
         return;
@@ -453,6 +459,7 @@ void PullSearch::expand(std::uint32_t index) {
             child.man = static_cast<std::uint16_t>(lowest);
             child.from = static_cast<std::uint16_t>(box);
             child.direction = static_cast<std::uint8_t>(d);
+            child.pulls = static_cast<std::uint16_t>(std::min(parent.pulls + 1, 0xFFFF));
             const std::uint64_t hash = child.boxHash ^ m_board.manKey(lowest);
             std::uint32_t seen = 0;
             if (find(hash, lowest, m_child.data(), seen)) {
@@ -465,7 +472,8 @@ void PullSearch::expand(std::uint32_t index) {
                 continue;
             }
             std::uint32_t childIndex = 0;
-            if (!addNode(child, m_child.data(), priorityOf(bound, m_child.data()), childIndex)) {
+            if (!addNode(child, m_child.data(), priorityOf(bound, child.pulls, m_child.data()),
+                         childIndex)) {
                 m_outOfMemory = true;
                 break;
             }
@@ -499,12 +507,13 @@ void PullSearch::finish() {
     if (std::getenv("TEKAMORA_SOLVER_STATS") != nullptr)
         std::fprintf(stderr,
                      "pull search: met %d memory %d open %zu expanded %llu stored %u dead %llu "
-                     "bound %llu duplicates %llu\n",
+                     "bound %llu duplicates %llu best bound %lld\n",
                      m_met ? 1 : 0, m_outOfMemory ? 1 : 0, m_open.size(),
                      static_cast<unsigned long long>(m_expanded), m_nodeCount,
                      static_cast<unsigned long long>(m_deadPruned),
                      static_cast<unsigned long long>(m_boundPruned),
-                     static_cast<unsigned long long>(m_duplicates));
+                     static_cast<unsigned long long>(m_duplicates),
+                     static_cast<long long>(m_bestBound));
 }
 
 } // namespace tek

@@ -107,6 +107,7 @@ private:
         std::uint32_t parent; // a root is its own parent
         std::uint16_t man;    // lowest cell of the man's area
         std::uint16_t from;   // box cell before the pull that made this node
+        std::uint16_t pulls;  // pulls from the root
         std::uint8_t direction;
     };
 
@@ -118,7 +119,7 @@ private:
     bool growTable();
     std::size_t memoryUsed() const;
     int markReach(int start, std::vector<std::uint32_t>& stamps, std::uint32_t stamp);
-    std::int64_t priorityOf(std::int64_t bound, const std::uint16_t* boxes) const;
+    std::int64_t priorityOf(std::int64_t bound, int pulls, const std::uint16_t* boxes) const;
     void expand(std::uint32_t index);
     bool stopped() const;
 
@@ -128,6 +129,7 @@ private:
     PullDistances m_distances;
     PullBound m_bound;
     int m_boxCount;
+    std::int64_t m_gFactor = 0, m_hFactor = 1, m_offFactor = 0;
     std::vector<std::uint8_t> m_startCell; // 1 on the start box cells
     const MeetProbe* m_probe = nullptr;
     bool m_met = false;
@@ -136,6 +138,7 @@ private:
     bool m_outOfMemory = false;
     std::uint64_t m_expanded = 0, m_deadPruned = 0, m_boundPruned = 0, m_duplicates = 0;
     std::uint64_t m_unreported = 0;
+    std::int64_t m_bestBound = PullBound::kInfeasible;
 
     std::vector<std::unique_ptr<Node[]>> m_nodeChunks;
     std::vector<std::unique_ptr<std::uint16_t[]>> m_boxChunks;

@@ -44,10 +44,11 @@ using Clock = std::chrono::steady_clock;
 // The searches that run side by side. The feature-space search (FessSearch) finds solutions where
 // a single priority sinks into dead branches. Beside it, a weighted search that keeps the pushes
 // so far in view runs for a tenth of the time (at most a second): it keeps every push, so its
-// running out of positions proves small positions unsolvable. Then a greedy search takes over
-// that thread: it also counts the boxes off target, so it keeps filling goal rooms, and the areas
-// of free cells the man is shut out of, so it keeps his room in one piece; it follows the goal
-// plan with the goal macro.
+// running out of positions proves small positions unsolvable. Then a bidirectional search takes
+// over that thread: a greedy search forward that also counts the boxes off target, so it keeps
+// filling goal rooms, and the areas of free cells the man is shut out of, so it keeps his room in
+// one piece, and follows the goal plan with the goal macro; beside it a pull search backward from
+// the solved position (goal rooms are easy to empty by pulls), until the two meet.
 constexpr SearchSettings kGreedy{0, 1, 3, std::size_t{0}, true, 4};
 constexpr SearchSettings kWeighted{1, 2, 0, 0, false, 0};
 
@@ -59,8 +60,9 @@ SearchOutcome runFeatureSearch(const SolverBoard& board, const GoalPlan& plan, s
     return search.run();
 }
 
-// The second thread: the weighted search, then the greedy one. The driver raises `shared.stop` on
-// Cancel as well.
+// The second thread: the weighted search, then the bidirectional one (the greedy search alone with
+// TEKAMORA_SOLVER_SECOND=greedy, for comparisons). The driver raises `shared.stop` on Cancel as
+// well.
 SearchOutcome runSecondSearch(const SolverBoard& board, const GoalPlan& plan, std::size_t memory,
                               SearchShared& shared, Clock::time_point start, double seconds) {
     {
@@ -82,11 +84,11 @@ SearchOutcome runSecondSearch(const SolverBoard& board, const GoalPlan& plan, st
     SearchSettings settings = kGreedy;
     settings.memoryBytes = memory;
     const char* second = std::getenv("TEKAMORA_SOLVER_SECOND");
-    if (second != nullptr && std::strcmp(second, "bidir") == 0) {
-        BidirectionalSearch search(board, plan, settings, shared);
+    if (second != nullptr && std::strcmp(second, "greedy") == 0) {
+        BestFirstSearch search(board, plan, settings, shared);
         return search.run();
     }
-    BestFirstSearch search(board, plan, settings, shared);
+    BidirectionalSearch search(board, plan, settings, shared);
     return search.run();
 }
 
