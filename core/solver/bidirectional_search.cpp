@@ -4,8 +4,6 @@
 #include "core/solver/pull_search.h"
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 namespace tek {
 
@@ -16,6 +14,10 @@ using Clock = std::chrono::steady_clock;
 // Expansions per turn: long enough that the clock costs nothing, short enough that the sides
 // stay within a few milliseconds of each other.
 constexpr int kTurn = 64;
+// The backward side's share of the time. It does most of the work: on goal-room levels it pulls
+// the boxes most of the way back, and the positions it meets lie a few pushes from the start,
+// where the forward side soon has been.
+constexpr double kBackwardShare = 0.8;
 
 // The forward search's table as a set of positions, remembering the last one found.
 class ForwardProbe final : public MeetProbe {
@@ -31,16 +33,6 @@ private:
     mutable std::uint32_t m_last = 0;
 };
 
-// The share of the time the backward side gets: TEKAMORA_PULL_SHARE (0 to 1) for experiments.
-double backwardShare() {
-    if (const char* text = std::getenv("TEKAMORA_PULL_SHARE")) {
-        const double share = std::atof(text);
-        if (share > 0.0 && share < 1.0)
-            return share;
-    }
-    return 0.5;
-}
-
 } // namespace
 
 BidirectionalSearch::BidirectionalSearch(const SolverBoard& board, const GoalPlan& plan,
@@ -51,12 +43,6 @@ SearchOutcome BidirectionalSearch::run() {
     SearchOutcome outcome;
     SearchSettings settings = m_forward;
     settings.memoryBytes = m_forward.memoryBytes / 2;
-    if (const char* text = std::getenv("TEKAMORA_BIDIR_FORWARD")) {
-        int macro = 0;
-        std::sscanf(text, "%d,%d,%d,%d,%d", &settings.gFactor, &settings.hFactor,
-                    &settings.offTargetFactor, &settings.areaFactor, &macro);
-        settings.goalMacro = macro != 0;
-    }
     BestFirstSearch forward(m_board, m_plan, settings, m_shared);
     PullSearch backward(m_board, m_forward.memoryBytes - settings.memoryBytes, m_shared);
     const ForwardProbe forwardProbe(forward);
@@ -64,12 +50,12 @@ SearchOutcome BidirectionalSearch::run() {
     forward.setMeetProbe(&backward);
     backward.setMeetProbe(&forwardProbe);
     bool ended = !forward.start(outcome);
-    const double share = backwardShare();
+    // Each turn goes to the side furthest behind its share of the time.
     double forwardTime = 0.0;
     double backwardTime = 0.0;
     while (!ended) {
         const Clock::time_point turnStart = Clock::now();
-        if (backwardOn && backwardTime * (1.0 - share) <= forwardTime * share) {
+        if (backwardOn && backwardTime * (1.0 - kBackwardShare) <= forwardTime * kBackwardShare) {
             if (backward.step(kTurn)) {
                 if (backward.met()) {
                     const std::uint32_t meet = backward.meetIndex();

@@ -16,8 +16,21 @@ constexpr std::uint32_t kMaxNodes = 0xFFFFFFF0u;
 constexpr std::int64_t kNoEdge = PullBound::kInfeasible;
 constexpr std::int64_t kHuge = std::int64_t{1} << 60;
 
+// Boards with more boxes than this are left to the forward searches: a full matching per
+// expansion would cost too much.
+constexpr int kMostBoxes = 80;
+
 std::uint64_t mix(std::uint64_t hash) {
     return hash ^ (hash >> 29);
+}
+
+// Added to the order's bound when the man cannot walk to his start cell: a position near the start
+// whose man is shut away from it has more to undo than its bound shows.
+constexpr std::int64_t kManOutside = 2;
+
+bool applies(const SolverBoard& board) {
+    return board.boxCount() > 0 && board.boxCount() <= kMostBoxes &&
+           board.boxCount() == board.targetCount();
 }
 
 } // namespace
@@ -25,12 +38,15 @@ std::uint64_t mix(std::uint64_t hash) {
 // For each start box cell, a breadth-first search of pushes over (box cell, side of the man)
 // states, the man walking round the box to every side he reaches with only that box in his way.
 // A box pushed from the start cell to q in k pushes can be pulled back from q in k pulls.
-PullDistances::PullDistances(const SolverBoard& board)
+PullDistances::PullDistances(const SolverBoard& board, bool wanted)
     : m_size(static_cast<std::size_t>(board.size())) {
+    constexpr int kLargestSided = 4096;
     const int size = board.size();
     const std::vector<std::uint16_t>& starts = board.startBoxes();
-    m_distance.assign(starts.size() * m_size, kNoDistance);
     m_dead.assign(m_size, 1);
+    if (!wanted)
+        return;
+    m_distance.assign(starts.size() * m_size, kNoDistance);
     // side[q * 4 + s]: a label of the man's area on side s of a box on q; -1 for a wall.
     std::vector<int> side(m_size * 4, -1);
     std::vector<int> label(m_size, -1);
@@ -38,6 +54,12 @@ PullDistances::PullDistances(const SolverBoard& board)
     for (int q = 0; q < size; ++q) {
         if (board.isWall(q))
             continue;
+        if (size > kLargestSided) {
+            for (int s = 0; s < 4; ++s)
+                if (!board.isWall(q + board.offset(s)))
+                    side[static_cast<std::size_t>(q) * 4 + static_cast<std::size_t>(s)] = 0;
+            continue;
+        }
         std::fill(label.begin(), label.end(), -1);
         int labels = 0;
         for (int s = 0; s < 4; ++s) {
@@ -116,6 +138,9 @@ PullBound::PullBound(const SolverBoard& board, const PullDistances& distances)
     m_tryP.assign(n1, 0);
     m_way.assign(n1, 0);
     m_used.assign(n1, 0);
+    m_rowOfCell.assign(static_cast<std::size_t>(board.size()), 0);
+    m_oldMark.assign(static_cast<std::size_t>(board.size()), 0);
+    m_newMark.assign(static_cast<std::size_t>(board.size()), 0);
 }
 
 std::int64_t PullBound::cost(int cell, int column) const {
@@ -182,22 +207,74 @@ std::int64_t PullBound::total(const std::vector<int>& p, int movedRow, int moved
     return std::min(sum, kInfeasible);
 }
 
+// Full matches now and then keep the potentials from drifting over many re-matches.
+constexpr int kFullMatchEvery = 4096;
+
 std::int64_t PullBound::solve(const std::uint16_t* boxes) {
+    if (m_solved && m_sinceFull < kFullMatchEvery) {
+        ++m_stamp;
+        for (int k = 0; k < m_n; ++k) {
+            m_oldMark[m_boxes[static_cast<std::size_t>(k)]] = m_stamp;
+            m_newMark[boxes[k]] = m_stamp;
+        }
+        int removedRow = -1;
+        int added = -1;
+        int changes = 0;
+        for (int k = 0; k < m_n; ++k) {
+            if (m_newMark[m_boxes[static_cast<std::size_t>(k)]] != m_stamp) {
+                removedRow = k;
+                ++changes;
+            }
+            if (m_oldMark[boxes[k]] != m_stamp)
+                added = boxes[k];
+        }
+        if (changes == 0)
+            return m_total;
+        if (changes == 1) {
+            m_total = solveRow(removedRow, added);
+            std::swap(m_u, m_tryU);
+            std::swap(m_v, m_tryV);
+            std::swap(m_p, m_tryP);
+            const std::size_t n1 = static_cast<std::size_t>(m_n) + 1;
+            std::copy(m_row.begin() + 1, m_row.end(),
+                      m_costs.begin() + static_cast<std::ptrdiff_t>(
+                                            static_cast<std::size_t>(removedRow + 1) * n1 + 1));
+            m_boxes[static_cast<std::size_t>(removedRow)] = static_cast<std::uint16_t>(added);
+            m_rowOfCell[static_cast<std::size_t>(added)] = removedRow;
+            ++m_sinceFull;
+            return m_total;
+        }
+    }
+    return solveFull(boxes);
+}
+
+std::int64_t PullBound::solveFull(const std::uint16_t* boxes) {
     const std::size_t n1 = static_cast<std::size_t>(m_n) + 1;
     std::copy(boxes, boxes + m_n, m_boxes.begin());
-    for (int i = 1; i <= m_n; ++i)
+    for (int i = 1; i <= m_n; ++i) {
+        m_rowOfCell[boxes[i - 1]] = i - 1;
         for (int j = 1; j <= m_n; ++j)
             m_costs[static_cast<std::size_t>(i) * n1 + static_cast<std::size_t>(j)] =
                 cost(boxes[i - 1], j);
+    }
     std::fill(m_u.begin(), m_u.end(), 0);
     std::fill(m_v.begin(), m_v.end(), 0);
     std::fill(m_p.begin(), m_p.end(), 0);
     for (int i = 1; i <= m_n; ++i)
         augment(i, &m_costs[static_cast<std::size_t>(i) * n1], m_u, m_v, m_p);
-    return total(m_p, 0, 0);
+    m_solved = true;
+    m_sinceFull = 0;
+    m_total = total(m_p, 0, 0);
+    return m_total;
 }
 
-std::int64_t PullBound::solveMoved(int row, int cell) {
+std::int64_t PullBound::solveMoved(int from, int to) {
+    return solveRow(m_rowOfCell[static_cast<std::size_t>(from)], to);
+}
+
+// Row `row` (from 0) re-matched with its box on `cell`, into the m_try* copies; m_row holds the
+// row's new costs.
+std::int64_t PullBound::solveRow(int row, int cell) {
     const int i = row + 1;
     m_tryU = m_u;
     m_tryV = m_v;
@@ -207,8 +284,7 @@ std::int64_t PullBound::solveMoved(int row, int cell) {
         if (m_tryP[static_cast<std::size_t>(j)] == i)
             m_tryP[static_cast<std::size_t>(j)] = 0;
     }
-    // The first step of the augmenting search lowers u[i] until row i is feasible again.
-    m_tryU[static_cast<std::size_t>(i)] = 0;
+    // Row i starts feasible again: u[i] as large as its new costs allow.
     std::int64_t lowest = kHuge;
     for (int j = 1; j <= m_n; ++j)
         lowest = std::min(lowest,
@@ -219,8 +295,9 @@ std::int64_t PullBound::solveMoved(int row, int cell) {
 }
 
 PullSearch::PullSearch(const SolverBoard& board, std::size_t memoryBytes, SearchShared& shared)
-    : m_board(board), m_shared(shared), m_memoryBytes(memoryBytes), m_distances(board),
-      m_bound(board, m_distances), m_boxCount(board.boxCount()) {
+    : m_board(board), m_shared(shared), m_memoryBytes(memoryBytes),
+      m_distances(board, applies(board)), m_bound(board, m_distances),
+      m_boxCount(board.boxCount()) {
     const std::size_t size = static_cast<std::size_t>(board.size());
     m_startCell.assign(size, 0);
     for (const std::uint16_t box : board.startBoxes())
@@ -229,10 +306,6 @@ PullSearch::PullSearch(const SolverBoard& board, std::size_t memoryBytes, Search
     m_reach.assign(size, 0);
     m_childReach.assign(size, 0);
     m_queue.assign(size, 0);
-    if (const char* text = std::getenv("TEKAMORA_PULL_WEIGHTS"))
-        std::sscanf(text, "%lld,%lld,%lld", reinterpret_cast<long long*>(&m_gFactor),
-                    reinterpret_cast<long long*>(&m_hFactor),
-                    reinterpret_cast<long long*>(&m_offFactor));
     m_current.assign(static_cast<std::size_t>(m_boxCount), 0);
     m_child.assign(static_cast<std::size_t>(m_boxCount), 0);
     m_table.assign(std::size_t{1} << 16, 0);
@@ -253,7 +326,7 @@ const std::uint16_t* PullSearch::boxesOf(std::uint32_t index) const {
 std::size_t PullSearch::memoryUsed() const {
     const std::size_t perNode =
         sizeof(Node) + sizeof(std::uint16_t) * static_cast<std::size_t>(m_boxCount);
-    return m_nodeChunks.size() * kChunkNodes * perNode + m_table.size() * sizeof(std::uint32_t) +
+    return m_nodeChunks.size() * kChunkNodes * perNode + m_table.size() * sizeof(std::uint64_t) +
            m_open.capacity() * sizeof(std::uint64_t);
 }
 
@@ -261,10 +334,12 @@ bool PullSearch::find(std::uint64_t hash, int man, const std::uint16_t* boxes,
                       std::uint32_t& index) const {
     const std::size_t bytes = sizeof(std::uint16_t) * static_cast<std::size_t>(m_boxCount);
     for (std::size_t slot = mix(hash) & m_tableMask;; slot = (slot + 1) & m_tableMask) {
-        const std::uint32_t entry = m_table[slot];
+        const std::uint64_t entry = m_table[slot];
         if (entry == 0)
             return false;
-        index = entry - 1;
+        if ((entry >> 32) != (hash >> 32))
+            continue;
+        index = static_cast<std::uint32_t>(entry) - 1;
         const Node& other = node(index);
         if ((other.boxHash ^ m_board.manKey(other.man)) == hash && other.man == man &&
             std::memcmp(boxesOf(index), boxes, bytes) == 0)
@@ -282,15 +357,16 @@ bool PullSearch::holds(std::uint64_t hash, int man, const std::uint16_t* boxes) 
 
 void PullSearch::insertIndex(std::uint32_t index) {
     const Node& n = node(index);
-    std::size_t slot = mix(n.boxHash ^ m_board.manKey(n.man)) & m_tableMask;
+    const std::uint64_t hash = n.boxHash ^ m_board.manKey(n.man);
+    std::size_t slot = mix(hash) & m_tableMask;
     while (m_table[slot] != 0)
         slot = (slot + 1) & m_tableMask;
-    m_table[slot] = index + 1;
+    m_table[slot] = (hash & 0xFFFFFFFF00000000ull) | (static_cast<std::uint64_t>(index) + 1);
 }
 
 bool PullSearch::growTable() {
     const std::size_t bigger = m_table.size() * 2;
-    if (memoryUsed() + bigger * sizeof(std::uint32_t) > m_memoryBytes)
+    if (memoryUsed() + bigger * sizeof(std::uint64_t) > m_memoryBytes)
         return false;
     m_table.assign(bigger, 0);
     m_tableMask = bigger - 1;
@@ -350,18 +426,18 @@ int PullSearch::markReach(int start, std::vector<std::uint32_t>& stamps, std::ui
     return lowest;
 }
 
-// Greedy order: the matching bound, then the boxes off their start cells in the low bits.
-std::int64_t PullSearch::priorityOf(std::int64_t bound, int pulls,
+// Greedy order: the matching bound, plus kManOutside when the man cannot walk to his start cell,
+// then the boxes off their start cells in the low bits.
+std::int64_t PullSearch::priorityOf(std::int64_t bound, bool manOutside,
                                     const std::uint16_t* boxes) const {
     std::int64_t offStart = 0;
     for (int k = 0; k < m_boxCount; ++k)
         offStart += m_startCell[boxes[k]] != 0 ? 0 : 1;
-    return ((m_gFactor * pulls + m_hFactor * bound + m_offFactor * offStart) << 8) |
-           std::min<std::int64_t>(offStart, 255);
+    return ((bound + (manOutside ? kManOutside : 0)) << 8) | std::min<std::int64_t>(offStart, 255);
 }
 
 bool PullSearch::start() {
-    if (m_boxCount == 0 || m_boxCount != m_board.targetCount())
+    if (!applies(m_board))
         return false;
     std::vector<std::uint16_t> boxes = m_board.targets();
     std::sort(boxes.begin(), boxes.end());
@@ -386,7 +462,7 @@ bool PullSearch::start() {
         root.boxHash = boxHash;
         root.man = static_cast<std::uint16_t>(lowest);
         std::uint32_t index = 0;
-        if (!addNode(root, boxes.data(), priorityOf(bound, 0, boxes.data()), index)) {
+        if (!addNode(root, boxes.data(), priorityOf(bound, false, boxes.data()), index)) {
             m_outOfMemory = true;
             break;
         }
@@ -459,20 +535,21 @@ void PullSearch::expand(std::uint32_t index) {
             child.man = static_cast<std::uint16_t>(lowest);
             child.from = static_cast<std::uint16_t>(box);
             child.direction = static_cast<std::uint8_t>(d);
-            child.pulls = static_cast<std::uint16_t>(std::min(parent.pulls + 1, 0xFFFF));
             const std::uint64_t hash = child.boxHash ^ m_board.manKey(lowest);
             std::uint32_t seen = 0;
             if (find(hash, lowest, m_child.data(), seen)) {
                 ++m_duplicates;
                 continue;
             }
-            const std::int64_t bound = m_bound.solveMoved(i, to);
+            const std::int64_t bound = m_bound.solveMoved(box, to);
             if (bound >= PullBound::kInfeasible) {
                 ++m_boundPruned;
                 continue;
             }
+            const bool manOutside =
+                m_childReach[static_cast<std::size_t>(m_board.startMan())] != m_childStamp;
             std::uint32_t childIndex = 0;
-            if (!addNode(child, m_child.data(), priorityOf(bound, child.pulls, m_child.data()),
+            if (!addNode(child, m_child.data(), priorityOf(bound, manOutside, m_child.data()),
                          childIndex)) {
                 m_outOfMemory = true;
                 break;

@@ -10,7 +10,8 @@
 // Pruning (each sound for pulls): a box on a cell from which no pull sequence reaches any start
 // box cell, with the other boxes ignored (PullDistances), and a position whose boxes cannot all be
 // matched to distinct start box cells by those distances. The matching's cost orders the search
-// (greedy: fewest pulls still needed first, then fewer boxes off their start cells, then newest).
+// (greedy: fewest pulls still needed first, a little more when the man cannot walk to his start
+// cell, then fewer boxes off their start cells, then newest).
 // It never proves anything: running out of positions says nothing about the level.
 #pragma once
 
@@ -27,7 +28,9 @@ namespace tek {
 // from that start cell to the cell, with the man's sides taken into account as in SolverBoard.
 class PullDistances {
 public:
-    explicit PullDistances(const SolverBoard& board);
+    // Boards larger than 4096 cells let the man reach every side of a box (no side areas).
+    // Nothing is worked out (every cell dead) when `wanted` is false.
+    PullDistances(const SolverBoard& board, bool wanted);
     // Pulls from `cell` to start box number `start` (in the board's startBoxes order), or
     // kNoDistance.
     std::uint16_t distance(int start, int cell) const {
@@ -50,19 +53,30 @@ public:
     static constexpr std::int64_t kInfeasible = std::int64_t{1} << 40;
 
     PullBound(const SolverBoard& board, const PullDistances& distances);
+    // Matches the boxes `boxes[0..count)` (ascending cells) and keeps the matching. A position that
+    // differs from the last one in one box re-matches only that box's row.
     std::int64_t solve(const std::uint16_t* boxes);
-    // The bound of the last solved position with box number `row` moved to `cell`.
-    std::int64_t solveMoved(int row, int cell);
+    // The bound of the last solved position with the box on `from` moved to `to`; the kept
+    // matching does not change.
+    std::int64_t solveMoved(int from, int to);
 
 private:
     std::int64_t cost(int cell, int column) const;
     void augment(int row, const std::int64_t* rowCosts, std::vector<std::int64_t>& u,
                  std::vector<std::int64_t>& v, std::vector<int>& p);
     std::int64_t total(const std::vector<int>& p, int movedRow, int movedCell) const;
+    std::int64_t solveRow(int row, int cell);
+    std::int64_t solveFull(const std::uint16_t* boxes);
 
     const PullDistances& m_distances;
     int m_n;
-    std::vector<std::uint16_t> m_boxes;
+    std::vector<std::uint16_t> m_boxes; // the box of each row (row i + 1 is m_boxes[i])
+    std::vector<int> m_rowOfCell;       // valid on the cells in m_boxes
+    std::vector<std::uint32_t> m_oldMark, m_newMark;
+    std::uint32_t m_stamp = 0;
+    bool m_solved = false;
+    int m_sinceFull = 0; // re-matches since the last full match
+    std::int64_t m_total = 0;
     std::vector<std::int64_t> m_costs; // (n + 1) x (n + 1), rows and columns from 1
     std::vector<std::int64_t> m_u, m_v, m_tryU, m_tryV, m_minv, m_row;
     std::vector<int> m_p, m_tryP, m_way;
@@ -76,8 +90,8 @@ public:
     PullSearch(const PullSearch&) = delete;
     PullSearch& operator=(const PullSearch&) = delete;
 
-    // Stores the roots. False when the search does not apply (boxes and targets differ in number)
-    // or memory runs out.
+    // Stores the roots. False when the search does not apply (boxes and targets differ in number,
+    // or there are more than 80 boxes) or memory runs out.
     bool start();
     // Expands up to `expansions` positions; true once the search cannot go on (no positions left,
     // memory, stop, Cancel or the deadline) or has met the other side (then met() is true).
@@ -107,7 +121,6 @@ private:
         std::uint32_t parent; // a root is its own parent
         std::uint16_t man;    // lowest cell of the man's area
         std::uint16_t from;   // box cell before the pull that made this node
-        std::uint16_t pulls;  // pulls from the root
         std::uint8_t direction;
     };
 
@@ -119,7 +132,7 @@ private:
     bool growTable();
     std::size_t memoryUsed() const;
     int markReach(int start, std::vector<std::uint32_t>& stamps, std::uint32_t stamp);
-    std::int64_t priorityOf(std::int64_t bound, int pulls, const std::uint16_t* boxes) const;
+    std::int64_t priorityOf(std::int64_t bound, bool manOutside, const std::uint16_t* boxes) const;
     void expand(std::uint32_t index);
     bool stopped() const;
 
@@ -129,7 +142,6 @@ private:
     PullDistances m_distances;
     PullBound m_bound;
     int m_boxCount;
-    std::int64_t m_gFactor = 0, m_hFactor = 1, m_offFactor = 0;
     std::vector<std::uint8_t> m_startCell; // 1 on the start box cells
     const MeetProbe* m_probe = nullptr;
     bool m_met = false;
@@ -143,7 +155,9 @@ private:
     std::vector<std::unique_ptr<Node[]>> m_nodeChunks;
     std::vector<std::unique_ptr<std::uint16_t[]>> m_boxChunks;
     std::uint32_t m_nodeCount = 0;
-    std::vector<std::uint32_t> m_table; // open addressing; slot = node index + 1, 0 = empty
+    // Open addressing; a slot holds the hash's high half << 32 | node index + 1, 0 when empty: the
+    // high half spares most visits to other nodes.
+    std::vector<std::uint64_t> m_table;
     std::size_t m_tableMask = 0;
     std::vector<std::uint64_t> m_open; // heap of priority << 32 | ~node index
 

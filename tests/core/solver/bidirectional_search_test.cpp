@@ -121,7 +121,7 @@ TEST(PullDistances, CountPullsBackToTheStartCells) {
     PlayLevel play = playLevel("########\n#@$   .#\n###  ###\n  ####");
     SolverBoard board;
     ASSERT_TRUE(board.build(solverInputOf(*play.copy)));
-    const PullDistances distances(board);
+    const PullDistances distances(board, true);
     const struct {
         int x, y;
         std::uint16_t pulls; // kNoDistance: dead for pulls
@@ -145,7 +145,7 @@ TEST(PullBound, MatchesBoxesToDistinctStartCells) {
     PlayLevel play = playLevel("##########\n#@$  $   #\n#        #\n##########");
     SolverBoard board;
     ASSERT_TRUE(board.build(solverInputOf(*play.copy)));
-    const PullDistances distances(board);
+    const PullDistances distances(board, true);
     PullBound bound(board, distances);
     const auto cellsAt = [&](std::initializer_list<std::pair<int, int>> xy) {
         std::vector<std::uint16_t> cells;
@@ -155,14 +155,31 @@ TEST(PullBound, MatchesBoxesToDistinctStartCells) {
         return cells;
     };
     EXPECT_EQ(bound.solve(cellsAt({{2, 1}, {5, 1}}).data()), 0);
-    // Both boxes beside the right start cell: one of them must go to the far one.
+    // Both boxes beside the right start cell: one of them must go to the far one (re-matched from
+    // the last position, one box moved).
     const std::int64_t near = bound.solve(cellsAt({{5, 1}, {6, 1}}).data());
     EXPECT_EQ(near, 3 + 1);
     // Moving the box on (6,1) to (7,1) from the last solved position, and solving that anew.
     const std::vector<std::uint16_t> moved = cellsAt({{5, 1}, {7, 1}});
-    const int row = play.at(6, 1) < play.at(5, 1) ? 0 : 1;
-    const std::int64_t incremental = bound.solveMoved(row, play.at(7, 1));
+    const std::int64_t incremental = bound.solveMoved(play.at(6, 1), play.at(7, 1));
+    PullBound fresh(board, distances);
+    EXPECT_EQ(incremental, fresh.solve(moved.data()));
     EXPECT_EQ(incremental, bound.solve(moved.data()));
+    // A walk of single moves, each re-matched from the last position, gives what a full match of
+    // each position gives.
+    const std::vector<std::vector<std::pair<int, int>>> walk = {
+        {{5, 2}, {7, 1}}, {{5, 2}, {8, 2}}, {{1, 2}, {8, 2}}, {{1, 2}, {2, 1}},
+        {{2, 1}, {3, 1}}, {{2, 1}, {5, 1}}, {{4, 2}, {6, 2}}, // two boxes moved at once
+    };
+    for (const auto& position : walk) {
+        std::vector<std::uint16_t> cells;
+        for (const auto& [x, y] : position)
+            cells.push_back(static_cast<std::uint16_t>(play.at(x, y)));
+        std::sort(cells.begin(), cells.end());
+        PullBound full(board, distances);
+        EXPECT_EQ(bound.solve(cells.data()), full.solve(cells.data()))
+            << position[0].first << "," << position[0].second;
+    }
 }
 
 // The pull search alone, meeting a probe that holds only the start position: its pulls from the
