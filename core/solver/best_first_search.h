@@ -97,7 +97,6 @@ public:
     // Finds a stored position; its pushes from the start come from pushesTo().
     bool find(std::uint64_t hash, int man, const std::uint16_t* boxes, std::uint32_t& index) const;
     std::vector<SolverPush> pushesTo(std::uint32_t index);
-    std::uint64_t expanded() const { return m_stats.expanded; }
 
     // What one search did, for tuning: printed to stderr at its end when the environment
     // variable TEKAMORA_SOLVER_STATS is set.

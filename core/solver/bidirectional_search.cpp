@@ -17,7 +17,7 @@ constexpr int kTurn = 64;
 // The backward side's share of the time. It does most of the work: on goal-room levels it pulls
 // the boxes most of the way back, and the positions it meets lie a few pushes from the start,
 // where the forward side soon has been.
-constexpr double kBackwardShare = 0.8;
+constexpr double kBackwardShare = 0.9;
 
 // The forward search's table as a set of positions, remembering the last one found.
 class ForwardProbe final : public MeetProbe {

@@ -2,7 +2,7 @@
 //
 // The forward side is a BestFirstSearch from the start position; the backward side a PullSearch
 // from the solved position. They take turns in batches of expansions, the backward side getting
-// four fifths of the time. Each side checks every position it stores against the other
+// nine tenths of the time. Each side checks every position it stores against the other
 // side's table; the first position both hold joins the forward pushes to it with the backward
 // pulls from it, reversed into pushes. When the backward side cannot go on (no positions left,
 // or its half of the memory is used up) the forward side runs on alone and still meets the

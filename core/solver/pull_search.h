@@ -100,7 +100,6 @@ public:
     void setMeetProbe(const MeetProbe* probe) { m_probe = probe; }
     bool met() const { return m_met; }
     std::uint32_t meetIndex() const { return m_meetIndex; }
-    bool outOfMemory() const { return m_outOfMemory; }
 
     // Also remembers the position found, for lastHeld().
     bool holds(std::uint64_t hash, int man, const std::uint16_t* boxes) const override;
@@ -109,8 +108,6 @@ public:
     // The pushes that lead from stored position `index` to the solved position: its pulls back to
     // a root, each reversed.
     std::vector<SolverPush> pushesToGoal(std::uint32_t index) const;
-    std::uint64_t expanded() const { return m_expanded; }
-    std::uint64_t stored() const { return m_nodeCount; }
     // Adds the positions not yet counted to the shared counter and prints statistics when the
     // environment variable TEKAMORA_SOLVER_STATS is set.
     void finish();
