@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace tek {
@@ -33,7 +34,8 @@ std::uint64_t mix(std::uint64_t hash) {
 BestFirstSearch::BestFirstSearch(const SolverBoard& board, const GoalPlan& plan,
                                  SearchSettings settings, SearchShared& shared)
     : m_board(board), m_plan(plan), m_settings(settings), m_shared(shared), m_bound(board),
-      m_corral(board), m_frozen(board), m_macro(board), m_boxCount(board.boxCount()) {
+      m_corral(board), m_pushReach(board), m_frozen(board), m_macro(board),
+      m_boxCount(board.boxCount()) {
     m_settings.goalMacro = m_settings.goalMacro && plan.enabled();
     const std::size_t size = static_cast<std::size_t>(board.size());
     m_occupied.assign(size, 0);
@@ -243,7 +245,15 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
             m_child[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(to);
             std::sort(m_child.begin(), m_child.end());
             ++m_childStamp;
-            const int lowest = markReach(man, m_childReach, m_childStamp);
+            // After a single push the lowest cell of the man's area follows from the parent's
+            // area; the area itself is flooded only for a position not seen before.
+            int lowest = man == box && !macro
+                             ? m_pushReach.lowestAfterPush(m_occupied, m_reach, m_reachStamp,
+                                                           parent.man, box, to)
+                             : -1;
+            const bool flooded = lowest < 0;
+            if (flooded)
+                lowest = markReach(man, m_childReach, m_childStamp);
             Node child{};
             child.boxHash = parent.boxHash ^ m_board.boxKey(box) ^ m_board.boxKey(to);
             child.parent = index;
@@ -257,6 +267,24 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 ++m_stats.duplicates;
                 restore();
                 continue;
+            }
+            // The child's area: made in place from the parent's (PushReach) and swapped in as the
+            // child's for the rest of this child, or flooded.
+            struct AreaBack {
+                BestFirstSearch& search;
+                std::uint32_t childStamp;
+                ~AreaBack() {
+                    std::swap(search.m_reach, search.m_childReach);
+                    search.m_pushReach.restore(search.m_reach);
+                    search.m_childStamp = childStamp;
+                }
+            };
+            std::optional<AreaBack> areaBack;
+            if (!flooded) {
+                m_pushReach.applyTo(m_reach, m_reachStamp);
+                std::swap(m_reach, m_childReach);
+                areaBack.emplace(*this, m_childStamp);
+                m_childStamp = m_reachStamp;
             }
             const std::int64_t bound = m_bound.solveMoved(i, to);
             if (bound >= AssignmentBound::kInfeasible) {

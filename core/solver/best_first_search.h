@@ -20,6 +20,7 @@
 #include "core/solver/frozen_boxes.h"
 #include "core/solver/goal_plan.h"
 #include "core/solver/pi_corral.h"
+#include "core/solver/push_reach.h"
 #include "core/solver/solver_board.h"
 #include "core/solver/solver_types.h"
 
@@ -148,6 +149,7 @@ private:
     AssignmentBound m_bound;
     DeadlockDetector m_deadlock; // per search: its scratch memory is not shared
     PiCorral m_corral;
+    PushReach m_pushReach;
     FrozenBoxes m_frozen;
     GoalMacro m_macro;
     std::vector<std::uint8_t> m_steps; // directions of the goal macros' pushes
