@@ -13,19 +13,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
-#include <unordered_set>
 #include <utility>
 
 namespace tek {
 namespace {
 
 constexpr int kMostCorralBoxes = 24;
-
-struct CorralState {
-    std::vector<int> boxes; // ascending
-    int man = 0;
-};
 
 } // namespace
 
@@ -98,7 +91,9 @@ bool DeadlockDetector::findCorralDeadlock(int man, int pushedBox, int& budget) {
 }
 
 // Searches the pushes of m_corralBoxes (see the top of this file); true when none of the ways out
-// was found and the search ran to its end within the budget.
+// was found and the search ran to its end within the budget. The states wait in one flat pool
+// (boxes, then the man) and the ones searched are kept in another (boxes, then the man's lowest
+// square) with an open-addressing table over it, compared in full.
 bool DeadlockDetector::corralIsDead(int man, int& budget) {
     // the rectangle around the corral, one square wider on each side (the board's ring is wall)
     int left = m_width, right = 0, top = m_height, bottom = 0;
@@ -116,51 +111,94 @@ bool DeadlockDetector::corralIsDead(int man, int& budget) {
     top = std::max(top - 1, 0);
     right = std::min(right + 1, m_width - 1);
     bottom = std::min(bottom + 1, m_height - 1);
+    // The rectangle's squares: `rim` on its edge, `inner` within.
+    if (m_rectGeneration > 0xFFFFFFF0U) {
+        std::fill(m_rectStamp.begin(), m_rectStamp.end(), 0);
+        m_rectGeneration = 0;
+    }
+    const std::uint32_t inner = ++m_rectGeneration;
+    const std::uint32_t rimMark = ++m_rectGeneration;
+    std::vector<int>& rim = m_rim;
+    rim.clear();
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            const int cell = row * m_width + column;
+            const bool edge = column == left || column == right || row == top || row == bottom;
+            m_rectStamp[cell] = edge ? rimMark : inner;
+            if (edge && !isWall(cell))
+                rim.push_back(cell);
+        }
+    }
     auto inside = [&](int cell) {
-        const int column = cell % m_width;
-        const int row = cell / m_width;
-        return column >= left && column <= right && row >= top && row <= bottom;
+        return m_rectStamp[cell] == inner || m_rectStamp[cell] == rimMark;
     };
-    auto onRim = [&](int cell) {
-        const int column = cell % m_width;
-        const int row = cell / m_width;
-        return column == left || column == right || row == top || row == bottom;
-    };
-    std::vector<int> rim;
-    for (int column = left; column <= right; ++column) {
-        for (int row : {top, bottom}) {
-            if (!isWall(row * m_width + column))
-                rim.push_back(row * m_width + column);
-        }
-    }
-    for (int row = top + 1; row < bottom; ++row) {
-        for (int column : {left, right}) {
-            if (!isWall(row * m_width + column))
-                rim.push_back(row * m_width + column);
-        }
-    }
+    auto onRim = [&](int cell) { return m_rectStamp[cell] == rimMark; };
     const std::uint32_t corralFloorMark = ++m_corralGeneration; // marks the corral's floor apart
     for (int cell : m_corralFloor)
         m_corralStamp[cell] = corralFloorMark;
 
     std::vector<std::uint32_t>& boxAt = m_searchBoxStamp;
     std::vector<std::uint32_t>& seen = m_searchStamp;
-    std::unordered_set<std::string> visited;
-    std::vector<CorralState> queue;
+    const std::size_t count = m_corralBoxes.size();
+    const std::size_t stride = count + 1;
+    std::vector<int>& queue = m_corralQueue;
+    std::vector<int>& visited = m_corralVisited;
+    queue.clear();
+    visited.clear();
+    m_corralTable.assign(64, 0);
+    std::size_t tableMask = m_corralTable.size() - 1;
+    std::size_t visitedCount = 0;
+    auto hashOf = [&](const int* state) {
+        std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
+        for (std::size_t k = 0; k < stride; ++k)
+            hash = (hash ^ static_cast<std::uint32_t>(state[k])) * 0x100000001B3ULL;
+        return static_cast<std::size_t>(hash ^ (hash >> 29));
+    };
+    // Adds the state at the end of `visited` to the table unless it is there already.
+    auto insertVisited = [&]() {
+        const int* fresh = &visited[visitedCount * stride];
+        for (std::size_t slot = hashOf(fresh) & tableMask;; slot = (slot + 1) & tableMask) {
+            const std::uint32_t entry = m_corralTable[slot];
+            if (entry == 0)
+                break;
+            if (std::equal(fresh, fresh + stride, &visited[(entry - 1) * stride]))
+                return false;
+        }
+        ++visitedCount;
+        if (visitedCount * 2 > m_corralTable.size()) {
+            m_corralTable.assign(m_corralTable.size() * 2, 0);
+            tableMask = m_corralTable.size() - 1;
+            for (std::size_t index = 0; index < visitedCount; ++index) {
+                std::size_t slot = hashOf(&visited[index * stride]) & tableMask;
+                while (m_corralTable[slot] != 0)
+                    slot = (slot + 1) & tableMask;
+                m_corralTable[slot] = static_cast<std::uint32_t>(index + 1);
+            }
+        } else {
+            std::size_t slot = hashOf(fresh) & tableMask;
+            while (m_corralTable[slot] != 0)
+                slot = (slot + 1) & tableMask;
+            m_corralTable[slot] = static_cast<std::uint32_t>(visitedCount);
+        }
+        return true;
+    };
     // the man starts on his own square, or, from outside the rectangle, on its rim (then on all of
     // it); with no way in at all he stays out (-1)
-    queue.push_back({m_corralBoxes, inside(man) ? man : rim.empty() ? -1 : rim.front()});
-    std::string key;
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const CorralState state = std::move(queue[head]);
+    queue.insert(queue.end(), m_corralBoxes.begin(), m_corralBoxes.end());
+    queue.push_back(inside(man) ? man : rim.empty() ? -1 : rim.front());
+    int boxes[kMostCorralBoxes + 1];
+    for (std::size_t head = 0; head < queue.size(); head += stride) {
+        std::copy(queue.begin() + static_cast<std::ptrdiff_t>(head),
+                  queue.begin() + static_cast<std::ptrdiff_t>(head + count), boxes);
+        const int stateMan = queue[head + count];
         if (++m_searchGeneration == 0) {
             std::fill(seen.begin(), seen.end(), 0);
             std::fill(boxAt.begin(), boxAt.end(), 0);
             m_searchGeneration = 1;
         }
         const std::uint32_t generation = m_searchGeneration;
-        for (int box : state.boxes)
-            boxAt[box] = generation;
+        for (std::size_t n = 0; n < count; ++n)
+            boxAt[boxes[n]] = generation;
         // the man's squares: from his own, and the whole rim once he reaches it
         m_queue.clear();
         auto visit = [&](int cell) {
@@ -170,10 +208,10 @@ bool DeadlockDetector::corralIsDead(int man, int& budget) {
             seen[cell] = generation;
             m_queue.push_back(cell);
         };
-        if (state.man >= 0)
-            visit(state.man);
+        if (stateMan >= 0)
+            visit(stateMan);
         bool rimAdded = false;
-        int lowest = state.man;
+        int lowest = stateMan;
         for (std::size_t walk = 0; walk < m_queue.size(); ++walk) {
             const int cell = m_queue[walk];
             lowest = std::min(lowest, cell);
@@ -192,13 +230,14 @@ bool DeadlockDetector::corralIsDead(int man, int& budget) {
             m_budgetSpent = true;
             return false;
         }
-        key.assign(reinterpret_cast<const char*>(state.boxes.data()),
-                   state.boxes.size() * sizeof(int));
-        key.append(reinterpret_cast<const char*>(&lowest), sizeof lowest);
-        if (!visited.insert(key).second)
+        visited.resize((visitedCount + 1) * stride);
+        std::copy(boxes, boxes + count,
+                  visited.begin() + static_cast<std::ptrdiff_t>(visitedCount * stride));
+        visited[visitedCount * stride + count] = lowest;
+        if (!insertVisited())
             continue;
-        for (std::size_t n = 0; n < state.boxes.size(); ++n) {
-            const int box = state.boxes[n];
+        for (std::size_t n = 0; n < count; ++n) {
+            const int box = boxes[n];
             for (int direction = 0; direction < kDirectionCount; ++direction) {
                 const int d = offset(direction);
                 const int front = box + d;
@@ -208,13 +247,24 @@ bool DeadlockDetector::corralIsDead(int man, int& budget) {
                     return false; // a box leaves the corral's rectangle
                 if (m_dead[front] != 0)
                     continue; // a box on a dead square never reaches a target
-                CorralState next{state.boxes, box};
-                next.boxes[n] = front;
-                std::sort(next.boxes.begin(), next.boxes.end());
-                if (std::all_of(next.boxes.begin(), next.boxes.end(),
+                // the state after the push, its boxes kept in ascending order
+                const std::size_t at = queue.size();
+                queue.insert(queue.end(), boxes, boxes + count);
+                int* next = &queue[at];
+                std::size_t k = n;
+                next[k] = front;
+                while (k > 0 && next[k - 1] > next[k]) {
+                    std::swap(next[k - 1], next[k]);
+                    --k;
+                }
+                while (k + 1 < count && next[k + 1] < next[k]) {
+                    std::swap(next[k + 1], next[k]);
+                    ++k;
+                }
+                if (std::all_of(next, next + count,
                                 [this](int cell) { return isTargetCell(cell); }))
                     return false; // every box of the corral on a target
-                queue.push_back(std::move(next));
+                queue.push_back(box);
             }
         }
     }

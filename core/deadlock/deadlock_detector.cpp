@@ -61,9 +61,12 @@ bool DeadlockDetector::prepare(std::span<const Cell> cells, int width, int heigh
     m_boxNumber.assign(size, 0);
     m_stuckStamp.assign(size, 0);
     m_reachStamp.assign(size, 0);
+    m_closedStamp.assign(size, 0);
     m_corralStamp.assign(size, 0);
     m_searchStamp.assign(size, 0);
     m_searchBoxStamp.assign(size, 0);
+    m_rectStamp.assign(size, 0);
+    m_rectGeneration = 0;
     m_searchGeneration = 0;
     m_lastTargetOfCell.assign(size, -1);
     m_boxGeneration = m_stuckGeneration = m_reachGeneration = m_corralGeneration = 0;

@@ -128,6 +128,8 @@ private:
     void gatherCluster(int start, int limit);
     bool stuckOffTarget() const;
     void manReach(int man, const std::vector<std::uint32_t>& blockStamp, std::uint32_t blockGen);
+    void newReachRound();
+    bool manReaches(int cell, std::uint32_t inS);
 
     // Bipartite matching (core/deadlock/box_matching.cpp). True when every box (or, with more
     // boxes than targets, every target) gets a distinct reachable partner.
@@ -157,7 +159,7 @@ private:
     std::vector<int> m_boxNumber; // index into m_boxes per box cell (valid where hasBox)
     std::vector<int> m_involved;
     bool m_budgetSpent = false;
-    int m_man = -1; // the man's cell, -1 when he is not on the board
+    int m_man = -1;                             // the man's cell, -1 when he is not on the board
     std::span<const std::uint32_t> m_givenArea; // the caller's man area, empty when not given
     std::uint32_t m_givenStamp = 0;
 
@@ -167,6 +169,9 @@ private:
     std::uint32_t m_stuckGeneration = 0;
     std::vector<std::uint32_t> m_reachStamp; // man reach of the closed-off check
     std::uint32_t m_reachGeneration = 0;
+    std::vector<std::uint32_t> m_closedStamp; // squares found closed off in this reach round
+    std::vector<int> m_closedQueue;
+    std::vector<int> m_work;
     std::vector<int> m_queue;
 
     // matching
@@ -187,6 +192,12 @@ private:
     std::vector<std::uint32_t> m_searchStamp;    // the man's squares of one searched state
     std::vector<std::uint32_t> m_searchBoxStamp; // the boxes of one searched state
     std::uint32_t m_searchGeneration = 0;
+    std::vector<std::uint32_t> m_rectStamp; // the rectangle round the corral searched
+    std::uint32_t m_rectGeneration = 0;
+    std::vector<int> m_rim;
+    std::vector<int> m_corralQueue;   // states to search: the boxes, then the man
+    std::vector<int> m_corralVisited; // states searched: the boxes, then the man's lowest square
+    std::vector<std::uint32_t> m_corralTable; // open addressing over m_corralVisited, index + 1
 };
 
 } // namespace tek

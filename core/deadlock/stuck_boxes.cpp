@@ -49,6 +49,7 @@ void DeadlockDetector::manReach(int man, const std::vector<std::uint32_t>& block
                                 std::uint32_t blockGen) {
     if (++m_reachGeneration == 0) {
         std::fill(m_reachStamp.begin(), m_reachStamp.end(), 0);
+        std::fill(m_closedStamp.begin(), m_closedStamp.end(), 0);
         m_reachGeneration = 1;
     }
     m_queue.clear();
@@ -65,6 +66,54 @@ void DeadlockDetector::manReach(int man, const std::vector<std::uint32_t>& block
             m_queue.push_back(next);
         }
     }
+}
+
+void DeadlockDetector::newReachRound() {
+    if (++m_reachGeneration == 0) {
+        std::fill(m_reachStamp.begin(), m_reachStamp.end(), 0);
+        std::fill(m_closedStamp.begin(), m_closedStamp.end(), 0);
+        m_reachGeneration = 1;
+    }
+}
+
+// True when the man can walk to `cell` with only the walls and the boxes stamped `inS` in his
+// way. After manReach() the flood tells. With the caller's area (every box in his way, so a part
+// of his area with only S in his way) the answer is found from `cell`: it is his when a flood
+// from it over the squares free of walls and S meets that area. The squares of that flood get
+// the same answer, so each area closed off is flooded once per round. A round must not outlive
+// the set S it was asked for, or the squares closed off stay so after S shrinks: the stuck-box
+// fixpoint starts a round after any box is dropped and ends with a round that drops none.
+bool DeadlockDetector::manReaches(int cell, std::uint32_t inS) {
+    if (m_reachStamp[cell] == m_reachGeneration)
+        return true;
+    if (m_givenArea.empty() || m_closedStamp[cell] == m_reachGeneration)
+        return false;
+    const auto known = [&](int square) {
+        return m_givenArea[static_cast<std::size_t>(square)] == m_givenStamp ||
+               m_reachStamp[square] == m_reachGeneration;
+    };
+    m_closedQueue.clear();
+    m_closedQueue.push_back(cell);
+    m_closedStamp[cell] = m_reachGeneration;
+    bool reached = known(cell);
+    for (std::size_t head = 0; head < m_closedQueue.size() && !reached; ++head) {
+        for (int direction = 0; direction < kDirectionCount; ++direction) {
+            const int next = m_closedQueue[head] + offset(direction);
+            if (isWall(next) || m_stuckStamp[next] == inS ||
+                m_closedStamp[next] == m_reachGeneration)
+                continue;
+            m_closedStamp[next] = m_reachGeneration;
+            m_closedQueue.push_back(next);
+            if (known(next)) {
+                reached = true;
+                break;
+            }
+        }
+    }
+    if (reached)
+        for (const int square : m_closedQueue)
+            m_reachStamp[square] = m_reachGeneration;
+    return reached;
 }
 
 void DeadlockDetector::findStuckBoxes(bool closedOffSquares, bool deadSquaresBlock) {
@@ -85,18 +134,22 @@ void DeadlockDetector::findStuckBoxes(bool closedOffSquares, bool deadSquaresBlo
                 continue;
             if (deadSquaresBlock && m_dead[front] != 0)
                 continue;
-            if (closedOffSquares && m_reachStamp[back] != m_reachGeneration)
+            if (closedOffSquares && !manReaches(back, inS))
                 continue;
             return true;
         }
         return false;
     };
-    std::vector<int> work;
+    std::vector<int>& work = m_work;
     bool dropped = true;
     while (dropped && !m_stuck.empty()) {
         dropped = false;
         if (closedOffSquares) {
-            manReach(m_man, m_stuckStamp, inS);
+            // With the caller's area the squares are judged one by one as they are asked for.
+            if (m_givenArea.empty())
+                manReach(m_man, m_stuckStamp, inS);
+            else
+                newReachRound();
         }
         work = m_stuck;
         while (!work.empty()) {

@@ -188,23 +188,28 @@ std::int64_t AssignmentBound::solveMoved(int row, int cell) {
         return nearestSum(m_boxes.data(), row, cell);
     const std::size_t n1 = static_cast<std::size_t>(m_n) + 1;
     const int r = row + 1;
-    m_tryMatrix = m_matrix;
+    // Only the moved box's row changes: it is swapped in for this bound and the kept one put back.
+    const auto line =
+        m_matrix.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(r) * n1);
+    m_savedRow.assign(line, line + static_cast<std::ptrdiff_t>(n1));
     m_tryU = m_u;
     m_tryV = m_v;
     m_tryP = m_p;
-    fillRow(m_tryMatrix, r, cell);
+    fillRow(m_matrix, r, cell);
     for (int j = 1; j <= m_n; ++j)
         if (m_tryP[static_cast<std::size_t>(j)] == r)
             m_tryP[static_cast<std::size_t>(j)] = 0;
     // Lower the row's potential until it is feasible against every column again.
     std::int64_t lowest = kHuge;
     for (int j = 1; j <= m_n; ++j)
-        lowest = std::min(
-            lowest, m_tryMatrix[static_cast<std::size_t>(r) * n1 + static_cast<std::size_t>(j)] -
-                        m_tryV[static_cast<std::size_t>(j)]);
+        lowest = std::min(lowest,
+                          m_matrix[static_cast<std::size_t>(r) * n1 + static_cast<std::size_t>(j)] -
+                              m_tryV[static_cast<std::size_t>(j)]);
     m_tryU[static_cast<std::size_t>(r)] = lowest;
-    augment(r, m_tryMatrix, m_tryU, m_tryV, m_tryP);
-    return total(m_tryMatrix, m_tryP);
+    augment(r, m_matrix, m_tryU, m_tryV, m_tryP);
+    const std::int64_t bound = total(m_matrix, m_tryP);
+    std::copy(m_savedRow.begin(), m_savedRow.end(), line);
+    return bound;
 }
 
 } // namespace tek

@@ -44,7 +44,7 @@ private:
     std::vector<std::int64_t> m_matrix, m_u, m_v;
     std::vector<int> m_p;
     // Scratch for one augmenting search and for the incremental copies.
-    std::vector<std::int64_t> m_minv, m_tryMatrix, m_tryU, m_tryV;
+    std::vector<std::int64_t> m_minv, m_savedRow, m_tryU, m_tryV;
     std::vector<int> m_way, m_tryP;
     std::vector<char> m_used;
     std::vector<std::uint16_t> m_boxes;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace tek {
@@ -33,7 +34,8 @@ std::uint64_t mix(std::uint64_t hash) {
 BestFirstSearch::BestFirstSearch(const SolverBoard& board, const GoalPlan& plan,
                                  SearchSettings settings, SearchShared& shared)
     : m_board(board), m_plan(plan), m_settings(settings), m_shared(shared), m_bound(board),
-      m_corral(board), m_frozen(board), m_macro(board), m_boxCount(board.boxCount()) {
+      m_corral(board), m_pushReach(board), m_frozen(board), m_macro(board),
+      m_boxCount(board.boxCount()) {
     m_settings.goalMacro = m_settings.goalMacro && plan.enabled();
     const std::size_t size = static_cast<std::size_t>(board.size());
     m_occupied.assign(size, 0);
@@ -71,14 +73,14 @@ std::size_t BestFirstSearch::memoryUsed() const {
            m_open.capacity() * sizeof(std::uint64_t) + m_steps.capacity() + m_frozen.cacheBytes();
 }
 
-bool BestFirstSearch::findState(std::uint64_t hash, std::uint16_t man,
-                                const std::uint16_t* boxes) const {
+bool BestFirstSearch::find(std::uint64_t hash, int man, const std::uint16_t* boxes,
+                           std::uint32_t& index) const {
     const std::size_t bytes = sizeof(std::uint16_t) * static_cast<std::size_t>(m_boxCount);
     for (std::size_t slot = mix(hash) & m_tableMask;; slot = (slot + 1) & m_tableMask) {
         const std::uint32_t entry = m_table[slot];
         if (entry == 0)
             return false;
-        const std::uint32_t index = entry - 1;
+        index = entry - 1;
         const Node& other = m_nodeChunks[index >> kChunkBits][index & (kChunkNodes - 1)];
         if ((other.boxHash ^ m_board.manKey(other.man)) == hash && other.man == man &&
             std::memcmp(boxesOf(index), boxes, bytes) == 0)
@@ -243,7 +245,15 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
             m_child[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(to);
             std::sort(m_child.begin(), m_child.end());
             ++m_childStamp;
-            const int lowest = markReach(man, m_childReach, m_childStamp);
+            // After a single push the lowest cell of the man's area follows from the parent's
+            // area; the area itself is flooded only for a position not seen before.
+            int lowest = man == box && !macro
+                             ? m_pushReach.lowestAfterPush(m_occupied, m_reach, m_reachStamp,
+                                                           parent.man, box, to)
+                             : -1;
+            const bool flooded = lowest < 0;
+            if (flooded)
+                lowest = markReach(man, m_childReach, m_childStamp);
             Node child{};
             child.boxHash = parent.boxHash ^ m_board.boxKey(box) ^ m_board.boxKey(to);
             child.parent = index;
@@ -257,6 +267,24 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 ++m_stats.duplicates;
                 restore();
                 continue;
+            }
+            // The child's area: made in place from the parent's (PushReach) and swapped in as the
+            // child's for the rest of this child, or flooded.
+            struct AreaBack {
+                BestFirstSearch& search;
+                std::uint32_t childStamp;
+                ~AreaBack() {
+                    std::swap(search.m_reach, search.m_childReach);
+                    search.m_pushReach.restore(search.m_reach);
+                    search.m_childStamp = childStamp;
+                }
+            };
+            std::optional<AreaBack> areaBack;
+            if (!flooded) {
+                m_pushReach.applyTo(m_reach, m_reachStamp);
+                std::swap(m_reach, m_childReach);
+                areaBack.emplace(*this, m_childStamp);
+                m_childStamp = m_reachStamp;
             }
             const std::int64_t bound = m_bound.solveMoved(i, to);
             if (bound >= AssignmentBound::kInfeasible) {
@@ -303,7 +331,10 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 m_outOfMemory = true;
                 continue;
             }
-            if (bound == 0 && m_board.isSolved(m_child.data(), m_boxCount)) {
+            if ((bound == 0 && m_board.isSolved(m_child.data(), m_boxCount)) ||
+                (m_probe != nullptr && m_probe->holds(child.boxHash ^ m_board.manKey(child.man),
+                                                      child.man, m_child.data()))) {
+                m_met = !(bound == 0 && m_board.isSolved(m_child.data(), m_boxCount));
                 outcome.end = SearchEnd::Solved;
                 outcome.pushes = pushesTo(childIndex);
                 finished = true;
@@ -424,18 +455,17 @@ std::vector<SolverPush> BestFirstSearch::pushesTo(std::uint32_t index) {
     return pushes;
 }
 
-SearchOutcome BestFirstSearch::run() {
-    SearchOutcome outcome;
+bool BestFirstSearch::start(SearchOutcome& outcome) {
     std::vector<std::uint16_t> boxes = m_board.startBoxes();
     std::sort(boxes.begin(), boxes.end());
     if (m_board.isSolved(boxes.data(), m_boxCount)) {
         outcome.end = SearchEnd::Solved;
-        return outcome;
+        return false;
     }
     const std::int64_t bound = m_bound.solve(boxes.data());
     if (bound >= AssignmentBound::kInfeasible) {
         outcome.end = SearchEnd::Exhausted;
-        return outcome;
+        return false;
     }
     for (const std::uint16_t box : boxes)
         m_occupied[box] = 1;
@@ -451,51 +481,67 @@ SearchOutcome BestFirstSearch::run() {
     std::uint32_t rootIndex = 0;
     if (!addNode(root, boxes.data(), bound, extra, rootIndex)) {
         outcome.end = SearchEnd::Memory;
-        return outcome;
+        return false;
     }
+    return true;
+}
 
+bool BestFirstSearch::step(int expansions, SearchOutcome& outcome) {
     bool finished = false;
-    while (!finished) {
+    for (int k = 0; k < expansions && !finished; ++k) {
         if (m_shared.stop.load(std::memory_order_relaxed) ||
             (m_shared.cancel != nullptr && m_shared.cancel->load(std::memory_order_relaxed))) {
             outcome.end = SearchEnd::Stopped;
-            break;
+            return true;
         }
         if (std::chrono::steady_clock::now() >= m_shared.deadline) {
             outcome.end = SearchEnd::Timeout;
-            break;
+            return true;
         }
         if (m_open.empty()) {
             // A search that let goal macros stand in for pushes has not seen every position.
             outcome.end = m_outOfMemory ? SearchEnd::Memory
                           : m_skipped   ? SearchEnd::Stopped
                                         : SearchEnd::Exhausted;
-            break;
+            return true;
         }
         if (m_outOfMemory) {
             outcome.end = SearchEnd::Memory;
-            break;
+            return true;
         }
         const std::uint32_t index = popOpen();
         expand(index, outcome, finished);
     }
+    return finished;
+}
+
+void BestFirstSearch::finish(const SearchOutcome& outcome) {
     m_shared.states.fetch_add(m_unreported, std::memory_order_relaxed);
     m_unreported = 0;
-    if (std::getenv("TEKAMORA_SOLVER_STATS") != nullptr)
-        std::fprintf(stderr,
-                     "search g%d h%d: end %d expanded %llu generated %llu duplicates %llu "
-                     "freeze %llu bound %llu detector %llu/%llu frozen %llu corral %llu deepest "
-                     "%d\n",
-                     m_settings.gFactor, m_settings.hFactor, static_cast<int>(outcome.end),
-                     static_cast<unsigned long long>(m_stats.expanded),
-                     static_cast<unsigned long long>(m_stats.generated),
-                     static_cast<unsigned long long>(m_stats.duplicates),
-                     static_cast<unsigned long long>(m_stats.freezePruned),
-                     static_cast<unsigned long long>(m_stats.boundPruned),
-                     static_cast<unsigned long long>(m_stats.detectorPruned),
-                     static_cast<unsigned long long>(m_stats.detectorCalls),
-                     static_cast<unsigned long long>(m_stats.frozenPruned),
-                     static_cast<unsigned long long>(m_stats.corralExpansions), m_stats.deepest);
+    if (std::getenv("TEKAMORA_SOLVER_STATS") == nullptr)
+        return;
+    std::fprintf(stderr,
+                 "search g%d h%d: end %d expanded %llu generated %llu duplicates %llu "
+                 "freeze %llu bound %llu detector %llu/%llu frozen %llu corral %llu deepest "
+                 "%d\n",
+                 m_settings.gFactor, m_settings.hFactor, static_cast<int>(outcome.end),
+                 static_cast<unsigned long long>(m_stats.expanded),
+                 static_cast<unsigned long long>(m_stats.generated),
+                 static_cast<unsigned long long>(m_stats.duplicates),
+                 static_cast<unsigned long long>(m_stats.freezePruned),
+                 static_cast<unsigned long long>(m_stats.boundPruned),
+                 static_cast<unsigned long long>(m_stats.detectorPruned),
+                 static_cast<unsigned long long>(m_stats.detectorCalls),
+                 static_cast<unsigned long long>(m_stats.frozenPruned),
+                 static_cast<unsigned long long>(m_stats.corralExpansions), m_stats.deepest);
+}
+
+SearchOutcome BestFirstSearch::run() {
+    SearchOutcome outcome;
+    if (start(outcome))
+        while (!step(256, outcome)) {
+        }
+    finish(outcome);
     return outcome;
 }
 

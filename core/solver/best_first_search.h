@@ -20,6 +20,7 @@
 #include "core/solver/frozen_boxes.h"
 #include "core/solver/goal_plan.h"
 #include "core/solver/pi_corral.h"
+#include "core/solver/push_reach.h"
 #include "core/solver/solver_board.h"
 #include "core/solver/solver_types.h"
 
@@ -61,6 +62,17 @@ struct SearchOutcome {
     std::vector<SolverPush> pushes;
 };
 
+// A set of positions another search holds (boxes ascending, the man's lowest cell, the hash as
+// the board's box keys xor its man key). A search given one stops at the first position it stores
+// that the set holds too: the two searches meet there.
+class MeetProbe {
+public:
+    virtual bool holds(std::uint64_t hash, int man, const std::uint16_t* boxes) const = 0;
+
+protected:
+    ~MeetProbe() = default;
+};
+
 class BestFirstSearch {
 public:
     BestFirstSearch(const SolverBoard& board, const GoalPlan& plan, SearchSettings settings,
@@ -70,6 +82,22 @@ public:
     BestFirstSearch& operator=(const BestFirstSearch&) = delete;
 
     SearchOutcome run();
+
+    // The same search in steps, for a caller that runs it beside another: start() stores the
+    // root (false when it already ends the search, with `outcome` set); each step() expands up to
+    // `expansions` positions and returns true once the search has ended, with `outcome` set.
+    bool start(SearchOutcome& outcome);
+    bool step(int expansions, SearchOutcome& outcome);
+    // Adds the positions not yet counted to the shared counter and prints the statistics.
+    void finish(const SearchOutcome& outcome);
+
+    // Stops at the first stored position `probe` holds: the outcome is Solved with the pushes to
+    // that position (met() is then true). Null (the default) turns meeting off.
+    void setMeetProbe(const MeetProbe* probe) { m_probe = probe; }
+    bool met() const { return m_met; }
+    // Finds a stored position; its pushes from the start come from pushesTo().
+    bool find(std::uint64_t hash, int man, const std::uint16_t* boxes, std::uint32_t& index) const;
+    std::vector<SolverPush> pushesTo(std::uint32_t index);
 
     // What one search did, for tuning: printed to stderr at its end when the environment
     // variable TEKAMORA_SOLVER_STATS is set.
@@ -99,13 +127,16 @@ private:
                  std::int64_t extra, std::uint32_t& index, bool queue = true);
     std::int64_t featureTerms();
     std::uint32_t popOpen();
-    bool findState(std::uint64_t hash, std::uint16_t man, const std::uint16_t* boxes) const;
+    bool findState(std::uint64_t hash, std::uint16_t man, const std::uint16_t* boxes) const {
+        std::uint32_t index = 0;
+        return find(hash, man, boxes, index);
+    }
+
     void insertIndex(std::uint32_t index);
     bool growTable();
     std::size_t memoryUsed() const;
     int markReach(int start, std::vector<std::uint32_t>& stamps, std::uint32_t stamp);
     void expand(std::uint32_t index, SearchOutcome& outcome, bool& finished);
-    std::vector<SolverPush> pushesTo(std::uint32_t index);
     int packingPenalty() const;
 
     int countOtherAreas();
@@ -118,11 +149,14 @@ private:
     AssignmentBound m_bound;
     DeadlockDetector m_deadlock; // per search: its scratch memory is not shared
     PiCorral m_corral;
+    PushReach m_pushReach;
     FrozenBoxes m_frozen;
     GoalMacro m_macro;
     std::vector<std::uint8_t> m_steps; // directions of the goal macros' pushes
     std::vector<std::uint8_t> m_macroSteps;
     bool m_skipped = false; // a goal macro stood in for other pushes
+    const MeetProbe* m_probe = nullptr;
+    bool m_met = false;
     int m_boxCount;
     Stats m_stats;
 

@@ -9,6 +9,9 @@ PiCorral::PiCorral(const SolverBoard& board) : m_board(board) {
     m_fenceMark.assign(size, 0);
     m_chosen.assign(size, 0);
     m_queue.assign(size, 0);
+    for (int cell = 0; cell < board.size(); ++cell)
+        if (!board.isWall(cell))
+            m_floor.push_back(cell);
 }
 
 bool PiCorral::find(const std::vector<std::uint8_t>& occupied,
@@ -18,10 +21,9 @@ bool PiCorral::find(const std::vector<std::uint8_t>& occupied,
         return false;
     m_seenStamp = m_areaStamp + 1;
     std::size_t best = 0;
-    for (int start = 0; start < m_board.size(); ++start) {
+    for (const int start : m_floor) {
         const std::size_t s = static_cast<std::size_t>(start);
-        if (m_board.isWall(start) || occupied[s] != 0 || reach[s] == reachStamp ||
-            m_area[s] >= m_seenStamp)
+        if (occupied[s] != 0 || reach[s] == reachStamp || m_area[s] >= m_seenStamp)
             continue;
         // A new area: flood it and gather its fence.
         ++m_areaStamp;

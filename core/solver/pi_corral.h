@@ -47,6 +47,7 @@ private:
     std::uint32_t m_fenceStamp = 0;
     std::uint32_t m_chosenStamp = 0;
     std::vector<int> m_queue;
+    std::vector<int> m_floor; // the cells that are not walls, in ascending order
     std::vector<int> m_fence;
     bool m_emptyTargetInside = false;
 };

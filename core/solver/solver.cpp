@@ -4,6 +4,7 @@
 #include "core/level/level.h"
 #include "core/moves/step_rule.h"
 #include "core/solver/best_first_search.h"
+#include "core/solver/bidirectional_search.h"
 #include "core/solver/fess_search.h"
 #include "core/solver/goal_plan.h"
 #include "core/solver/solver_board.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -41,10 +44,11 @@ using Clock = std::chrono::steady_clock;
 // The searches that run side by side. The feature-space search (FessSearch) finds solutions where
 // a single priority sinks into dead branches. Beside it, a weighted search that keeps the pushes
 // so far in view runs for a tenth of the time (at most a second): it keeps every push, so its
-// running out of positions proves small positions unsolvable. Then a greedy search takes over
-// that thread: it also counts the boxes off target, so it keeps filling goal rooms, and the areas
-// of free cells the man is shut out of, so it keeps his room in one piece; it follows the goal
-// plan with the goal macro.
+// running out of positions proves small positions unsolvable. Then a bidirectional search takes
+// over that thread: a greedy search forward that also counts the boxes off target, so it keeps
+// filling goal rooms, and the areas of free cells the man is shut out of, so it keeps his room in
+// one piece, and follows the goal plan with the goal macro; beside it a pull search backward from
+// the solved position (goal rooms are easy to empty by pulls), until the two meet.
 constexpr SearchSettings kGreedy{0, 1, 3, std::size_t{0}, true, 4};
 constexpr SearchSettings kWeighted{1, 2, 0, 0, false, 0};
 
@@ -56,8 +60,9 @@ SearchOutcome runFeatureSearch(const SolverBoard& board, const GoalPlan& plan, s
     return search.run();
 }
 
-// The second thread: the weighted search, then the greedy one. The driver raises `shared.stop` on
-// Cancel as well.
+// The second thread: the weighted search, then the bidirectional one (the greedy search alone with
+// TEKAMORA_SOLVER_SECOND=greedy, for comparisons). The driver raises `shared.stop` on Cancel as
+// well.
 SearchOutcome runSecondSearch(const SolverBoard& board, const GoalPlan& plan, std::size_t memory,
                               SearchShared& shared, Clock::time_point start, double seconds) {
     {
@@ -78,7 +83,12 @@ SearchOutcome runSecondSearch(const SolverBoard& board, const GoalPlan& plan, st
     }
     SearchSettings settings = kGreedy;
     settings.memoryBytes = memory;
-    BestFirstSearch search(board, plan, settings, shared);
+    const char* second = std::getenv("TEKAMORA_SOLVER_SECOND");
+    if (second != nullptr && std::strcmp(second, "greedy") == 0) {
+        BestFirstSearch search(board, plan, settings, shared);
+        return search.run();
+    }
+    BidirectionalSearch search(board, plan, settings, shared);
     return search.run();
 }
 
@@ -175,7 +185,10 @@ SolverResult solvePosition(const SolverInput& input, const SolverOptions& option
     shared.cancel = &control.cancel;
     shared.deadline = start + std::chrono::duration_cast<Clock::duration>(
                                   std::chrono::duration<double>(std::max(0.0, options.seconds)));
-    const int threads = std::clamp(options.threads, 1, 2);
+    // For experiments: TEKAMORA_SOLVER_ONLY=second runs the second thread's searches alone.
+    const char* only = std::getenv("TEKAMORA_SOLVER_ONLY");
+    const bool secondOnly = only != nullptr && std::strcmp(only, "second") == 0;
+    const int threads = secondOnly ? 1 : std::clamp(options.threads, 1, 2);
     const std::size_t memory =
         static_cast<std::size_t>(std::max<std::int64_t>(options.memoryMiB, 1)) << 20;
 
@@ -189,8 +202,9 @@ SolverResult solvePosition(const SolverInput& input, const SolverOptions& option
         workers.emplace_back([&, t] {
             const std::size_t share = memory / static_cast<std::size_t>(threads);
             SearchOutcome outcome =
-                t == 0 ? runFeatureSearch(board, plan, share, shared)
-                       : runSecondSearch(board, plan, share, shared, start, options.seconds);
+                t == 0 && !secondOnly
+                    ? runFeatureSearch(board, plan, share, shared)
+                    : runSecondSearch(board, plan, share, shared, start, options.seconds);
             const std::lock_guard lock(mutex);
             outcomes[static_cast<std::size_t>(t)] = std::move(outcome);
             const SearchEnd end = outcomes[static_cast<std::size_t>(t)].end;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace tek {
@@ -69,9 +70,9 @@ TEST_P(DeadlockKinds, JudgesTheWholePosition) {
             area[n] = 5;
             queue.push_back(next);
         }
-    EXPECT_EQ(detector.checkBoxes(boxes, level->manCell(), -1, DeadlockDetector::kDefaultBudget,
-                                  area, 5),
-              c.kind);
+    EXPECT_EQ(
+        detector.checkBoxes(boxes, level->manCell(), -1, DeadlockDetector::kDefaultBudget, area, 5),
+        c.kind);
     EXPECT_EQ(cellsText(detector.involvedBoxes(), level->width()), c.boxes);
 }
 
@@ -165,6 +166,72 @@ TEST(DeadlockDetector, ASpentBudgetAnswersOpen) {
     const DeadlockVerdict verdict = detector.judge(level->cells(), level->manCell(), -1, 3);
     EXPECT_EQ(verdict.kind, DeadlockKind::None);
     EXPECT_TRUE(verdict.budgetSpent);
+}
+
+// ---- the man's area from the caller: the same answers as the detector's own floods ----
+
+TEST(DeadlockDetector, TheCallersAreaGivesTheSameAnswers) {
+    TEK_SKIP_WITHOUT_SHARED_LEVELS();
+    LevelList list = test::readLevelsFile("Original_and_Extra.sok", true);
+    std::mt19937 random(77);
+    int compared = 0;
+    int closedOff = 0; // closed diagonals and corrals found: the kinds that use the man's area
+    for (std::size_t n = 0; n < list.levels.size() && n < 30; ++n) {
+        Level* level = list.levels[n].get();
+        if (level == nullptr || level->cells().empty() || level->manCount() != 1)
+            continue;
+        DeadlockDetector detector(level->cells(), level->width(), level->height());
+        ASSERT_TRUE(detector.prepared());
+        const int width = level->width();
+        for (int playout = 0; playout < 20; ++playout) {
+            std::vector<Cell> cells = level->cells();
+            int man = level->manCell();
+            cells[man] &= static_cast<Cell>(~kManBit);
+            int remaining = countRemaining(cells);
+            std::vector<std::uint32_t> area(cells.size(), 0);
+            std::uint32_t stamp = 0;
+            for (int step = 0; step < 600; ++step) {
+                const int direction = static_cast<int>(random() % kDirectionCount);
+                if (applyStep(cells, width, man, direction, remaining) != StepKind::Push)
+                    continue;
+                const int box = man + directionOffset(direction, width);
+                ++stamp;
+                std::vector<int> queue{man};
+                area[static_cast<std::size_t>(man)] = stamp;
+                for (std::size_t head = 0; head < queue.size(); ++head)
+                    for (int d = 0; d < kDirectionCount; ++d) {
+                        const int next = queue[head] + directionOffset(d, width);
+                        const std::size_t c = static_cast<std::size_t>(next);
+                        if (area[c] == stamp || (cells[c] & (kWallBit | kBoxBit)) != 0)
+                            continue;
+                        area[c] = stamp;
+                        queue.push_back(next);
+                    }
+                std::vector<int> boxes;
+                for (int cell = 0; cell < static_cast<int>(cells.size()); ++cell)
+                    if ((cells[static_cast<std::size_t>(cell)] & kBoxBit) != 0)
+                        boxes.push_back(cell);
+                for (const int pushed : {box, -1}) {
+                    const DeadlockKind own = detector.checkBoxes(boxes, man, pushed);
+                    const std::string ownBoxes = cellsText(detector.involvedBoxes(), width);
+                    const DeadlockKind given = detector.checkBoxes(
+                        boxes, man, pushed, DeadlockDetector::kDefaultBudget, area, stamp);
+                    ASSERT_EQ(deadlockKindName(given), deadlockKindName(own))
+                        << "level " << n + 1 << " step " << step << " pushed " << pushed;
+                    EXPECT_EQ(cellsText(detector.involvedBoxes(), width), ownBoxes);
+                    ++compared;
+                    closedOff +=
+                        given == DeadlockKind::ClosedDiagonal || given == DeadlockKind::Corral ? 1
+                                                                                               : 0;
+                }
+                // Back to the start when the playout is stuck in a deadlock of any kind.
+                if (detector.checkBoxes(boxes, man, box) != DeadlockKind::None)
+                    break;
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_GT(closedOff, 10);
 }
 
 // ---- soundness: no position of a real solution is dead ----
