@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -34,8 +35,8 @@ std::size_t at(int cell) {
 FessSearch::FessSearch(const SolverBoard& board, const GoalPlan& plan, SearchSettings settings,
                        SearchShared& shared)
     : m_board(board), m_plan(plan), m_settings(settings), m_shared(shared), m_bound(board),
-      m_corral(board), m_macro(board), m_doors(board), m_store(board, settings.memoryBytes),
-      m_boxCount(board.boxCount()) {
+      m_corral(board), m_pushReach(board), m_macro(board), m_doors(board),
+      m_store(board, settings.memoryBytes), m_boxCount(board.boxCount()) {
     const char* stats = std::getenv("TEKAMORA_SOLVER_STATS");
     m_showBest = stats != nullptr && std::string(stats) == "2";
     const std::size_t size = at(board.size());
@@ -206,12 +207,38 @@ void FessSearch::addChild(std::uint32_t parentIndex, int row, int box, int to, i
     m_child[at(row)] = static_cast<std::uint16_t>(to);
     std::sort(m_child.begin(), m_child.end());
     ++m_childStamp;
-    const int lowest = markReach(man, m_childReach, m_childStamp);
+    // After a single push the lowest cell of the man's area follows from the parent's area; the
+    // area itself is flooded only for a position not seen before.
+    int lowest =
+        man == box && count == 1 && macroSteps == nullptr
+            ? m_pushReach.lowestAfterPush(m_occupied, m_reach, m_reachStamp, m_parent.man, box, to)
+            : -1;
+    const bool flooded = lowest < 0;
+    if (flooded)
+        lowest = markReach(man, m_childReach, m_childStamp);
     FessNode child{};
     child.boxHash = m_parent.boxHash ^ m_board.boxKey(box) ^ m_board.boxKey(to);
     child.man = static_cast<std::uint16_t>(lowest);
     if (m_store.contains(child.boxHash, child.man, m_child.data()))
         return;
+    // The child's area: made in place from the parent's (PushReach) and swapped in as the child's
+    // until this call returns, or flooded.
+    struct AreaBack {
+        FessSearch& search;
+        std::uint32_t childStamp;
+        ~AreaBack() {
+            std::swap(search.m_reach, search.m_childReach);
+            search.m_pushReach.restore(search.m_reach);
+            search.m_childStamp = childStamp;
+        }
+    };
+    std::optional<AreaBack> areaBack;
+    if (!flooded) {
+        m_pushReach.applyTo(m_reach, m_reachStamp);
+        std::swap(m_reach, m_childReach);
+        areaBack.emplace(*this, m_childStamp);
+        m_childStamp = m_reachStamp;
+    }
     const std::int64_t bound = m_bound.solveMoved(row, to);
     if (bound >= AssignmentBound::kInfeasible)
         return;

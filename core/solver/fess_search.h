@@ -32,6 +32,7 @@
 #include "core/solver/fess_store.h"
 #include "core/solver/goal_plan.h"
 #include "core/solver/pi_corral.h"
+#include "core/solver/push_reach.h"
 #include "core/solver/solver_board.h"
 
 #include <cstdint>
@@ -89,6 +90,7 @@ private:
     AssignmentBound m_bound;
     DeadlockDetector m_deadlock;
     PiCorral m_corral;
+    PushReach m_pushReach;
     GoalMacro m_macro;
     FessDoors m_doors;
     FessStore m_store;

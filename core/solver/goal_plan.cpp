@@ -299,7 +299,7 @@ int GoalPlan::pullsOut(int target, const std::vector<std::uint8_t>& filled,
     return -1;
 }
 
-GoalMacro::GoalMacro(const SolverBoard& board) : m_board(board) {
+GoalMacro::GoalMacro(const SolverBoard& board) : m_board(board), m_sides(board) {
     const std::size_t size = at(board.size());
     m_seen.assign(size * 4, 0);
     m_parent.assign(size * 4, -1);
@@ -342,6 +342,20 @@ bool GoalMacro::findPath(std::vector<std::uint8_t>& occupied, int box, int man, 
     };
     occupied[at(box)] = 0;
     enterSides(box, man, -1, 0);
+    // After a push the man stands beside the box: the sides he reaches are those in the same
+    // block of the floor as his own (BoxSides), labelled once for the whole search.
+    m_sides.build(occupied, box);
+    const auto enterAfterPush = [&](int cell, int manSide, int parent, int pushes) {
+        for (int s = 0; s < 4; ++s) {
+            const std::size_t id = at(cell) * 4 + static_cast<std::size_t>(s);
+            if (m_seen[id] != m_stamp && (s == manSide || m_sides.joined(cell, manSide, s))) {
+                m_seen[id] = m_stamp;
+                m_parent[id] = parent;
+                m_queue.push_back(static_cast<int>(id));
+                m_queue.push_back(pushes);
+            }
+        }
+    };
     bool found = false;
     for (std::size_t head = 0; head < m_queue.size() && !found; head += 2) {
         const int id = m_queue[head];
@@ -362,7 +376,7 @@ bool GoalMacro::findPath(std::vector<std::uint8_t>& occupied, int box, int man, 
             found = true;
             break;
         }
-        enterSides(to, cell, id, pushes + 1);
+        enterAfterPush(to, side, id, pushes + 1);
     }
     occupied[at(box)] = 1;
     return found;

@@ -21,6 +21,7 @@
 // A search that uses the macro skips positions, so its running out of positions proves nothing.
 #pragma once
 
+#include "core/solver/box_sides.h"
 #include "core/solver/solver_board.h"
 
 #include <cstdint>
@@ -107,6 +108,7 @@ private:
     void flood(const std::vector<std::uint8_t>& occupied, int start);
 
     const SolverBoard& m_board;
+    BoxSides m_sides; // the sides the man reaches round the moving box, without a flood per push
     std::vector<std::uint32_t> m_seen; // (box cell, side) by stamp
     std::vector<std::uint32_t> m_manStamp;
     std::uint32_t m_stamp = 0, m_manGeneration = 0;
