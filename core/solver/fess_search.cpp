@@ -305,6 +305,23 @@ void FessSearch::printPosition(int man) const {
     std::fputs(text.c_str(), stderr);
 }
 
+// The goal plan's steps as line and column of the board (a parking with the target it waits for)
+// on stderr, and whether the plan holds the demand that boxes come in where they can arrive.
+void FessSearch::printPlan() const {
+    if (!m_plan.enabled())
+        return;
+    std::string text = m_plan.demandsArrivals() ? "plan (arrivals):" : "plan (loose):";
+    const auto place = [&](int cell) {
+        return std::to_string(cell / m_board.width()) + "," +
+               std::to_string(cell % m_board.width());
+    };
+    for (const PlanStep& step : m_plan.steps())
+        text += " " + place(step.cell) +
+                (step.owner >= 0 ? " (parked for " + place(step.owner) + ")" : std::string());
+    text += "\n";
+    std::fputs(("fess: " + text).c_str(), stderr);
+}
+
 // True when the man can push the box on `box` one step from where he stands.
 bool FessSearch::canPush(int box) const {
     for (int d = 0; d < 4; ++d) {
@@ -492,6 +509,8 @@ SearchOutcome FessSearch::run() {
         return outcome;
     }
     queue(rootIndex, key, bound);
+    if (m_showBest)
+        printPlan();
     m_shared.states.fetch_add(std::exchange(m_unreported, 0), std::memory_order_relaxed);
 
     bool finished = false;

@@ -82,6 +82,7 @@ private:
     bool mayReach(int box, int target, int longest);
     void packingAdvisor(std::uint32_t index, SearchOutcome& outcome, bool& finished);
     void printPosition(int man) const;
+    void printPlan() const;
 
     const SolverBoard& m_board;
     const GoalPlan& m_plan;

@@ -46,6 +46,9 @@ public:
     bool enabled() const { return m_enabled; }
     // Every target got its place by pulls (else the ones that did not come first in the order).
     bool complete() const { return m_complete; }
+    // The order was found with the demand that each box comes in where one alone can arrive
+    // (false: worked out without it, a looser order that may not be playable).
+    bool demandsArrivals() const { return m_useArrivals; }
     // The targets in filling order (first filled first).
     const std::vector<std::uint16_t>& order() const { return m_order; }
     // The steps forward, the targets in the order's order with the parkings between them.

@@ -168,6 +168,7 @@ TEST(GoalPlan, TakesBoxesOutOnlyWhereBoxesCanComeIn) {
     const GoalPlan plan(board);
     ASSERT_TRUE(plan.enabled());
     EXPECT_TRUE(plan.complete());
+    EXPECT_TRUE(plan.demandsArrivals());
     const std::vector<std::uint16_t>& order = plan.order();
     const auto place = [&](int x, int y) {
         return std::find(order.begin(), order.end(), play.at(x, y)) - order.begin();
