@@ -35,7 +35,7 @@ std::size_t at(int cell) {
 FessSearch::FessSearch(const SolverBoard& board, const GoalPlan& plan, SearchSettings settings,
                        SearchShared& shared)
     : m_board(board), m_plan(plan), m_settings(settings), m_shared(shared), m_bound(board),
-      m_corral(board), m_pushReach(board), m_macro(board), m_doors(board),
+      m_corral(board), m_pushReach(board), m_frozen(board), m_macro(board), m_doors(board),
       m_store(board, settings.memoryBytes), m_boxCount(board.boxCount()) {
     const char* stats = std::getenv("TEKAMORA_SOLVER_STATS");
     m_showBest = stats != nullptr && std::string(stats) == "2";
@@ -69,8 +69,8 @@ bool FessSearch::mustStop() const {
 }
 
 std::size_t FessSearch::memoryUsed() const {
-    return m_store.memoryUsed() + m_openEntries * sizeof(std::uint64_t) * 2 +
-           m_cells.size() * (sizeof(FeatureCell) + 64);
+    return m_store.memoryUsed() + m_frozen.cacheBytes() +
+           m_openEntries * sizeof(std::uint64_t) * 2 + m_cells.size() * (sizeof(FeatureCell) + 64);
 }
 
 // Marks the man's area from `start` with `stamp` in the occupied map; returns its lowest cell.
@@ -241,6 +241,10 @@ void FessSearch::addChild(std::uint32_t parentIndex, int row, int box, int to, i
     }
     const std::int64_t bound = m_bound.solveMoved(row, to);
     if (bound >= AssignmentBound::kInfeasible)
+        return;
+    // A box come to rest on a target may freeze more boxes there, and those may shut a target
+    // off from every box (the goal room's doorway filled before its back).
+    if (m_board.isTarget(to) && m_frozen.isDead(m_child.data(), m_boxCount))
         return;
     if (touchesClosedFloor(to) && m_deadlock.prepared()) {
         std::copy(m_child.begin(), m_child.end(), m_childCells.begin());

@@ -30,6 +30,7 @@
 #include "core/solver/best_first_search.h"
 #include "core/solver/fess_doors.h"
 #include "core/solver/fess_store.h"
+#include "core/solver/frozen_boxes.h"
 #include "core/solver/goal_plan.h"
 #include "core/solver/pi_corral.h"
 #include "core/solver/push_reach.h"
@@ -92,6 +93,7 @@ private:
     DeadlockDetector m_deadlock;
     PiCorral m_corral;
     PushReach m_pushReach;
+    FrozenBoxes m_frozen;
     GoalMacro m_macro;
     FessDoors m_doors;
     FessStore m_store;

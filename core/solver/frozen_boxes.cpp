@@ -18,6 +18,7 @@ FrozenBoxes::FrozenBoxes(const SolverBoard& board) : m_board(board) {
     m_mark.assign(size, 0);
     m_queue.reserve(size);
     m_alive.assign(size, 0);
+    m_seen.assign(size, 0);
 }
 
 const std::uint8_t* FrozenBoxes::deadMap(const std::uint16_t* boxes, int count) {
@@ -87,19 +88,71 @@ bool FrozenBoxes::isDead(const std::uint16_t* boxes, int count) {
     const std::uint8_t* dead = find(boxes, count, m_uncachedChild);
     if (dead == nullptr)
         return false;
-    for (int k = 0; k < count; ++k)
-        if (dead[boxes[k]] != 0 && !isFrozen(boxes[k]))
+    std::uint64_t covered = 0;
+    for (int k = 0; k < count; ++k) {
+        if (isFrozen(boxes[k]))
+            continue;
+        if (dead[boxes[k]] != 0)
             return true;
-    return false;
+        if (m_lastAllTargets != 0)
+            covered |= m_lastReach[boxes[k]];
+    }
+    // Every empty target needs a box: one that no box can reach closes the level (a goal room
+    // pocket shut off by boxes frozen in its doorway, with none of the boxes inside).
+    return (covered & m_lastAllTargets) != m_lastAllTargets;
+}
+
+// Per cell the empty targets a box there could be pushed to (walls and the frozen set in the way
+// of the box and the man, the other boxes ignored): one pull search per empty target.
+void FrozenBoxes::workOutReach(std::vector<std::uint64_t>& reach, std::uint64_t& allTargets) {
+    allTargets = 0;
+    reach.clear();
+    const auto held = [&](int cell) {
+        return m_board.isWall(cell) || m_mark[static_cast<std::size_t>(cell)] == m_stamp;
+    };
+    int empty = 0;
+    for (const std::uint16_t target : m_board.targets())
+        empty += held(target) ? 0 : 1;
+    if (empty > 64)
+        return;
+    reach.assign(static_cast<std::size_t>(m_board.size()), 0);
+    int bit = 0;
+    for (const std::uint16_t target : m_board.targets()) {
+        if (held(target))
+            continue;
+        const std::uint64_t mask = std::uint64_t{1} << bit++;
+        allTargets |= mask;
+        std::fill(m_seen.begin(), m_seen.end(), 0);
+        m_queue.clear();
+        m_seen[target] = 1;
+        m_queue.push_back(target);
+        for (std::size_t head = 0; head < m_queue.size(); ++head) {
+            const int to = m_queue[head];
+            reach[static_cast<std::size_t>(to)] |= mask;
+            for (int d = 0; d < 4; ++d) {
+                const int from = to - m_board.offset(d);
+                if (m_seen[static_cast<std::size_t>(from)] != 0 || held(from) ||
+                    held(from - m_board.offset(d)))
+                    continue;
+                m_seen[static_cast<std::size_t>(from)] = 1;
+                m_queue.push_back(from);
+            }
+        }
+    }
 }
 
 // The dead map of the frozen set in m_frozen (marked with m_stamp): a pull search from every
 // target not in the set, with walls and frozen boxes in the way of the box and of the man.
 const std::uint8_t* FrozenBoxes::mapFor(std::uint64_t key, std::vector<std::uint8_t>& spare) {
     const auto range = m_index.equal_range(key);
-    for (auto it = range.first; it != range.second; ++it)
-        if (m_entries[it->second].frozen == m_frozen)
-            return m_entries[it->second].dead.data();
+    for (auto it = range.first; it != range.second; ++it) {
+        const Entry& entry = m_entries[it->second];
+        if (entry.frozen == m_frozen) {
+            m_lastReach = entry.reach.data();
+            m_lastAllTargets = entry.allTargets;
+            return entry.dead.data();
+        }
+    }
     const std::size_t size = static_cast<std::size_t>(m_board.size());
     const auto held = [&](int cell) {
         return m_board.isWall(cell) || m_mark[static_cast<std::size_t>(cell)] == m_stamp;
@@ -124,12 +177,21 @@ const std::uint8_t* FrozenBoxes::mapFor(std::uint64_t key, std::vector<std::uint
         }
     }
     std::vector<std::uint8_t>* dead = &spare;
-    if (m_bytes + size + m_frozen.size() * sizeof(int) <= kCacheBytes) {
-        m_entries.push_back({m_frozen, {}});
+    std::vector<std::uint64_t>* reach = &m_uncachedReach;
+    std::uint64_t* allTargets = &m_lastAllTargets;
+    const std::size_t entryBytes =
+        size * (1 + sizeof(std::uint64_t)) + m_frozen.size() * sizeof(int);
+    if (m_bytes + entryBytes <= kCacheBytes) {
+        m_entries.push_back({m_frozen, {}, {}, 0});
         m_index.emplace(key, m_entries.size() - 1);
-        m_bytes += size + m_frozen.size() * sizeof(int);
+        m_bytes += entryBytes;
         dead = &m_entries.back().dead;
+        reach = &m_entries.back().reach;
+        allTargets = &m_entries.back().allTargets;
     }
+    workOutReach(*reach, *allTargets);
+    m_lastReach = reach->data();
+    m_lastAllTargets = *allTargets;
     dead->assign(size, 0);
     for (std::size_t cell = 0; cell < size; ++cell)
         (*dead)[cell] = m_alive[cell] == 0 && !m_board.isWall(static_cast<int>(cell)) ? 1 : 0;

@@ -30,13 +30,15 @@ public:
     // After deadMap(): true when the last frozen set holds the box on `cell`.
     bool isFrozen(int cell) const { return m_mark[static_cast<std::size_t>(cell)] == m_stamp; }
     // Finds the frozen set as deadMap() does (its map stays valid): true when a box that is not
-    // frozen stands on a dead cell of the set's map.
+    // frozen stands on a dead cell of the set's map, or when an empty target (one not holding a
+    // frozen box) can be reached by no box that is not frozen (with at most 64 such targets).
     bool isDead(const std::uint16_t* boxes, int count);
     // Bytes held by the cached dead maps (bounded by a fixed cap).
     std::size_t cacheBytes() const { return m_bytes; }
 
 private:
     const std::uint8_t* mapFor(std::uint64_t key, std::vector<std::uint8_t>& spare);
+    void workOutReach(std::vector<std::uint64_t>& reach, std::uint64_t& allTargets);
     const std::uint8_t* find(const std::uint16_t* boxes, int count,
                              std::vector<std::uint8_t>& spare);
 
@@ -49,9 +51,13 @@ private:
     std::vector<std::uint8_t> m_alive;
     // Dead maps per frozen set: the key is the sets' Zobrist hash, the cells are kept to tell
     // sets with the same hash apart.
+    // `reach` holds per cell the empty targets (bit j: the j-th target not in the set) a box there
+    // could still be pushed to; empty when there are more than 64 of them.
     struct Entry {
         std::vector<int> frozen;
         std::vector<std::uint8_t> dead;
+        std::vector<std::uint64_t> reach;
+        std::uint64_t allTargets = 0;
     };
     std::unordered_multimap<std::uint64_t, std::size_t> m_index;
     std::vector<Entry> m_entries;
@@ -59,6 +65,11 @@ private:
     // Maps of sets that did not fit in the cache: one for deadMap(), one for isDead(), so that
     // judging children leaves the parent's map alone.
     std::vector<std::uint8_t> m_uncached, m_uncachedChild;
+    // The target reach of the last set found (cached or worked out into m_uncachedReach).
+    const std::uint64_t* m_lastReach = nullptr;
+    std::uint64_t m_lastAllTargets = 0;
+    std::vector<std::uint64_t> m_uncachedReach;
+    std::vector<std::uint8_t> m_seen;
 };
 
 } // namespace tek
