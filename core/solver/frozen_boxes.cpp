@@ -97,9 +97,11 @@ bool FrozenBoxes::isDead(const std::uint16_t* boxes, int count) {
         if (m_lastAllTargets != 0)
             covered |= m_lastReach[boxes[k]];
     }
-    // Every empty target needs a box: one that no box can reach closes the level (a goal room
-    // pocket shut off by boxes frozen in its doorway, with none of the boxes inside).
-    return (covered & m_lastAllTargets) != m_lastAllTargets;
+    // With as many boxes as targets every empty target needs a box: one that no box can reach
+    // closes the level (a goal room pocket shut off by boxes frozen in its doorway, with none of
+    // the boxes inside). With more targets some may stay empty.
+    return static_cast<std::size_t>(count) >= m_board.targets().size() &&
+           (covered & m_lastAllTargets) != m_lastAllTargets;
 }
 
 // Per cell the empty targets a box there could be pushed to (walls and the frozen set in the way

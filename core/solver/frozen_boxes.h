@@ -30,8 +30,9 @@ public:
     // After deadMap(): true when the last frozen set holds the box on `cell`.
     bool isFrozen(int cell) const { return m_mark[static_cast<std::size_t>(cell)] == m_stamp; }
     // Finds the frozen set as deadMap() does (its map stays valid): true when a box that is not
-    // frozen stands on a dead cell of the set's map, or when an empty target (one not holding a
-    // frozen box) can be reached by no box that is not frozen (with at most 64 such targets).
+    // frozen stands on a dead cell of the set's map, or, with as many boxes as targets, when an
+    // empty target (one not holding a frozen box) can be reached by no box that is not frozen
+    // (with at most 64 such targets).
     bool isDead(const std::uint16_t* boxes, int count);
     // Bytes held by the cached dead maps (bounded by a fixed cap).
     std::size_t cacheBytes() const { return m_bytes; }
