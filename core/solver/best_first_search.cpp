@@ -268,24 +268,11 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
                 restore();
                 continue;
             }
-            // The child's area: made in place from the parent's (PushReach) and swapped in as the
-            // child's for the rest of this child, or flooded.
-            struct AreaBack {
-                BestFirstSearch& search;
-                std::uint32_t childStamp;
-                ~AreaBack() {
-                    std::swap(search.m_reach, search.m_childReach);
-                    search.m_pushReach.restore(search.m_reach);
-                    search.m_childStamp = childStamp;
-                }
-            };
-            std::optional<AreaBack> areaBack;
-            if (!flooded) {
-                m_pushReach.applyTo(m_reach, m_reachStamp);
-                std::swap(m_reach, m_childReach);
-                areaBack.emplace(*this, m_childStamp);
-                m_childStamp = m_reachStamp;
-            }
+            // The child's area: made in place from the parent's (PushReach) and lent to this child,
+            // or flooded.
+            std::optional<ChildArea> childArea;
+            if (!flooded)
+                childArea.emplace(m_pushReach, m_reach, m_reachStamp, m_childReach, m_childStamp);
             const std::int64_t bound = m_bound.solveMoved(i, to);
             if (bound >= AssignmentBound::kInfeasible) {
                 ++m_stats.boundPruned;

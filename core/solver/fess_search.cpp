@@ -221,24 +221,11 @@ void FessSearch::addChild(std::uint32_t parentIndex, int row, int box, int to, i
     child.man = static_cast<std::uint16_t>(lowest);
     if (m_store.contains(child.boxHash, child.man, m_child.data()))
         return;
-    // The child's area: made in place from the parent's (PushReach) and swapped in as the child's
-    // until this call returns, or flooded.
-    struct AreaBack {
-        FessSearch& search;
-        std::uint32_t childStamp;
-        ~AreaBack() {
-            std::swap(search.m_reach, search.m_childReach);
-            search.m_pushReach.restore(search.m_reach);
-            search.m_childStamp = childStamp;
-        }
-    };
-    std::optional<AreaBack> areaBack;
-    if (!flooded) {
-        m_pushReach.applyTo(m_reach, m_reachStamp);
-        std::swap(m_reach, m_childReach);
-        areaBack.emplace(*this, m_childStamp);
-        m_childStamp = m_reachStamp;
-    }
+    // The child's area: made in place from the parent's (PushReach) and lent to this child,
+    // or flooded.
+    std::optional<ChildArea> childArea;
+    if (!flooded)
+        childArea.emplace(m_pushReach, m_reach, m_reachStamp, m_childReach, m_childStamp);
     const std::int64_t bound = m_bound.solveMoved(row, to);
     if (bound >= AssignmentBound::kInfeasible)
         return;

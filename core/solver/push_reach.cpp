@@ -148,4 +148,20 @@ void PushReach::restore(std::vector<std::uint32_t>& reach) {
     m_saved.clear();
 }
 
+ChildArea::ChildArea(PushReach& pushReach, std::vector<std::uint32_t>& parent,
+                     std::uint32_t parentStamp, std::vector<std::uint32_t>& child,
+                     std::uint32_t& childStamp)
+    : m_pushReach(pushReach), m_parent(parent), m_child(child), m_childStamp(childStamp),
+      m_savedStamp(childStamp) {
+    m_pushReach.applyTo(m_parent, parentStamp);
+    std::swap(m_parent, m_child);
+    m_childStamp = parentStamp;
+}
+
+ChildArea::~ChildArea() {
+    std::swap(m_parent, m_child);
+    m_pushReach.restore(m_parent);
+    m_childStamp = m_savedStamp;
+}
+
 } // namespace tek

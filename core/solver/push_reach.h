@@ -55,4 +55,23 @@ private:
     int m_ring[8] = {};
 };
 
+// Lends a search the man's area after a single push for the rest of one child: made in place
+// from the area before the push (`parent`, by `parentStamp`), it is swapped into `child` and its
+// stamp into `childStamp`; the destructor swaps back and gives the area before the push back.
+class ChildArea {
+public:
+    ChildArea(PushReach& pushReach, std::vector<std::uint32_t>& parent, std::uint32_t parentStamp,
+              std::vector<std::uint32_t>& child, std::uint32_t& childStamp);
+    ~ChildArea();
+    ChildArea(const ChildArea&) = delete;
+    ChildArea& operator=(const ChildArea&) = delete;
+
+private:
+    PushReach& m_pushReach;
+    std::vector<std::uint32_t>& m_parent;
+    std::vector<std::uint32_t>& m_child;
+    std::uint32_t& m_childStamp;
+    std::uint32_t m_savedStamp;
+};
+
 } // namespace tek
