@@ -301,16 +301,14 @@ void FessSearch::printPosition(int man) const {
 void FessSearch::printPlan() const {
     if (!m_plan.enabled())
         return;
-    std::string text = m_plan.demandsArrivals() ? "plan (arrivals):" : "plan (loose):";
-    const auto place = [&](int cell) {
-        return std::to_string(cell / m_board.width()) + "," +
-               std::to_string(cell % m_board.width());
-    };
-    for (const PlanStep& step : m_plan.steps())
-        text += " " + place(step.cell) +
-                (step.owner >= 0 ? " (parked for " + place(step.owner) + ")" : std::string());
-    text += "\n";
-    std::fputs(("fess: " + text).c_str(), stderr);
+    std::fprintf(stderr, "fess: plan (%s):", m_plan.demandsArrivals() ? "arrivals" : "loose");
+    const int width = m_board.width();
+    for (const PlanStep& step : m_plan.steps()) {
+        std::fprintf(stderr, " %d,%d", step.cell / width, step.cell % width);
+        if (step.owner >= 0)
+            std::fprintf(stderr, " (parked for %d,%d)", step.owner / width, step.owner % width);
+    }
+    std::fputs("\n", stderr);
 }
 
 // True when the man can push the box on `box` one step from where he stands.
