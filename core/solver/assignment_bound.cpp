@@ -1,6 +1,8 @@
 // Hungarian matching of boxes to targets, with a one-row re-match for children of a parent.
 #include "core/solver/assignment_bound.h"
 
+#include "core/solver/hungarian.h"
+
 #include <algorithm>
 
 namespace tek {
@@ -21,9 +23,7 @@ AssignmentBound::AssignmentBound(const SolverBoard& board) : m_board(board) {
     m_u.assign(n1, 0);
     m_v.assign(n1, 0);
     m_p.assign(n1, 0);
-    m_minv.assign(n1, 0);
-    m_way.assign(n1, 0);
-    m_used.assign(n1, 0);
+    m_scratch.resize(n1);
     m_boxes.assign(static_cast<std::size_t>(board.boxCount()), 0);
     m_lastBoxes.assign(static_cast<std::size_t>(board.boxCount()), 0);
     m_columnOfRow.assign(n1, 0);
@@ -52,46 +52,9 @@ void AssignmentBound::augment(int row, const std::vector<std::int64_t>& matrix,
                               std::vector<std::int64_t>& u, std::vector<std::int64_t>& v,
                               std::vector<int>& p) {
     const std::size_t n1 = static_cast<std::size_t>(m_n) + 1;
-    std::fill(m_minv.begin(), m_minv.end(), kHuge);
-    std::fill(m_used.begin(), m_used.end(), 0);
-    p[0] = row;
-    int j0 = 0;
-    do {
-        m_used[static_cast<std::size_t>(j0)] = 1;
-        const int i0 = p[static_cast<std::size_t>(j0)];
-        std::int64_t delta = kHuge;
-        int j1 = 0;
-        const std::int64_t* line = &matrix[static_cast<std::size_t>(i0) * n1];
-        for (int j = 1; j <= m_n; ++j) {
-            const std::size_t js = static_cast<std::size_t>(j);
-            if (m_used[js])
-                continue;
-            const std::int64_t cur = line[j] - u[static_cast<std::size_t>(i0)] - v[js];
-            if (cur < m_minv[js]) {
-                m_minv[js] = cur;
-                m_way[js] = j0;
-            }
-            if (m_minv[js] < delta) {
-                delta = m_minv[js];
-                j1 = j;
-            }
-        }
-        for (int j = 0; j <= m_n; ++j) {
-            const std::size_t js = static_cast<std::size_t>(j);
-            if (m_used[js]) {
-                u[static_cast<std::size_t>(p[js])] += delta;
-                v[js] -= delta;
-            } else {
-                m_minv[js] -= delta;
-            }
-        }
-        j0 = j1;
-    } while (p[static_cast<std::size_t>(j0)] != 0);
-    do {
-        const int j1 = m_way[static_cast<std::size_t>(j0)];
-        p[static_cast<std::size_t>(j0)] = p[static_cast<std::size_t>(j1)];
-        j0 = j1;
-    } while (j0 != 0);
+    hungarianAugment(
+        m_n, row, [&](int i) { return &matrix[static_cast<std::size_t>(i) * n1]; }, m_scratch, u, v,
+        p);
 }
 
 std::int64_t AssignmentBound::total(const std::vector<std::int64_t>& matrix,

@@ -8,6 +8,7 @@
 // nearest target instead, which is cheaper and still a lower bound.
 #pragma once
 
+#include "core/solver/hungarian.h"
 #include "core/solver/solver_board.h"
 
 #include <cstdint>
@@ -44,9 +45,9 @@ private:
     std::vector<std::int64_t> m_matrix, m_u, m_v;
     std::vector<int> m_p;
     // Scratch for one augmenting search and for the incremental copies.
-    std::vector<std::int64_t> m_minv, m_savedRow, m_tryU, m_tryV;
-    std::vector<int> m_way, m_tryP;
-    std::vector<char> m_used;
+    std::vector<std::int64_t> m_savedRow, m_tryU, m_tryV;
+    std::vector<int> m_tryP;
+    HungarianScratch m_scratch;
     std::vector<std::uint16_t> m_boxes;
     // The boxes of the last full solve, whose matching the next one starts from.
     std::vector<std::uint16_t> m_lastBoxes;

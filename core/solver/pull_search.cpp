@@ -1,6 +1,8 @@
 // Backward search by pulls: distance table, matching bound, node store and expansion.
 #include "core/solver/pull_search.h"
 
+#include "core/solver/hungarian.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -132,12 +134,11 @@ PullBound::PullBound(const SolverBoard& board, const PullDistances& distances)
     const std::size_t n1 = static_cast<std::size_t>(m_n) + 1;
     m_boxes.assign(static_cast<std::size_t>(m_n), 0);
     m_costs.assign(n1 * n1, 0);
-    for (auto* vector : {&m_u, &m_v, &m_tryU, &m_tryV, &m_minv, &m_row})
+    for (auto* vector : {&m_u, &m_v, &m_tryU, &m_tryV, &m_row})
         vector->assign(n1, 0);
     m_p.assign(n1, 0);
     m_tryP.assign(n1, 0);
-    m_way.assign(n1, 0);
-    m_used.assign(n1, 0);
+    m_scratch.resize(n1);
     m_rowOfCell.assign(static_cast<std::size_t>(board.size()), 0);
     m_oldMark.assign(static_cast<std::size_t>(board.size()), 0);
     m_newMark.assign(static_cast<std::size_t>(board.size()), 0);
@@ -152,47 +153,10 @@ std::int64_t PullBound::cost(int cell, int column) const {
 void PullBound::augment(int row, const std::int64_t* rowCosts, std::vector<std::int64_t>& u,
                         std::vector<std::int64_t>& v, std::vector<int>& p) {
     const std::size_t n1 = static_cast<std::size_t>(m_n) + 1;
-    std::fill(m_minv.begin(), m_minv.end(), kHuge);
-    std::fill(m_used.begin(), m_used.end(), 0);
-    p[0] = row;
-    int j0 = 0;
-    do {
-        m_used[static_cast<std::size_t>(j0)] = 1;
-        const int i0 = p[static_cast<std::size_t>(j0)];
-        const std::int64_t* line =
-            i0 == row ? rowCosts : &m_costs[static_cast<std::size_t>(i0) * n1];
-        std::int64_t delta = kHuge;
-        int j1 = 0;
-        for (int j = 1; j <= m_n; ++j) {
-            const std::size_t js = static_cast<std::size_t>(j);
-            if (m_used[js])
-                continue;
-            const std::int64_t cur = line[j] - u[static_cast<std::size_t>(i0)] - v[js];
-            if (cur < m_minv[js]) {
-                m_minv[js] = cur;
-                m_way[js] = j0;
-            }
-            if (m_minv[js] < delta) {
-                delta = m_minv[js];
-                j1 = j;
-            }
-        }
-        for (int j = 0; j <= m_n; ++j) {
-            const std::size_t js = static_cast<std::size_t>(j);
-            if (m_used[js]) {
-                u[static_cast<std::size_t>(p[js])] += delta;
-                v[js] -= delta;
-            } else {
-                m_minv[js] -= delta;
-            }
-        }
-        j0 = j1;
-    } while (p[static_cast<std::size_t>(j0)] != 0);
-    do {
-        const int j1 = m_way[static_cast<std::size_t>(j0)];
-        p[static_cast<std::size_t>(j0)] = p[static_cast<std::size_t>(j1)];
-        j0 = j1;
-    } while (j0 != 0);
+    hungarianAugment(
+        m_n, row,
+        [&](int i) { return i == row ? rowCosts : &m_costs[static_cast<std::size_t>(i) * n1]; },
+        m_scratch, u, v, p);
 }
 
 std::int64_t PullBound::total(const std::vector<int>& p, int movedRow, int movedCell) const {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "core/solver/best_first_search.h"
+#include "core/solver/hungarian.h"
 #include "core/solver/solver_board.h"
 
 #include <cstdint>
@@ -78,9 +79,9 @@ private:
     int m_sinceFull = 0; // re-matches since the last full match
     std::int64_t m_total = 0;
     std::vector<std::int64_t> m_costs; // (n + 1) x (n + 1), rows and columns from 1
-    std::vector<std::int64_t> m_u, m_v, m_tryU, m_tryV, m_minv, m_row;
-    std::vector<int> m_p, m_tryP, m_way;
-    std::vector<char> m_used;
+    std::vector<std::int64_t> m_u, m_v, m_tryU, m_tryV, m_row;
+    std::vector<int> m_p, m_tryP;
+    HungarianScratch m_scratch;
 };
 
 class PullSearch final : public MeetProbe {
