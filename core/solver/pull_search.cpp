@@ -39,56 +39,15 @@ bool applies(const SolverBoard& board) {
 
 // For each start box cell, a breadth-first search of pushes over (box cell, side of the man)
 // states, the man walking round the box to every side he reaches with only that box in his way.
-// A box pushed from the start cell to q in k pushes can be pulled back from q in k pulls.
+// A box pushed from the start cell to q in k pushes can be pulled back from q in k pulls. The man's
+// areas round a box are the board's (SolverBoard::sideArea).
 PullDistances::PullDistances(const SolverBoard& board, bool wanted)
     : m_size(static_cast<std::size_t>(board.size())) {
-    constexpr int kLargestSided = 4096;
-    const int size = board.size();
     const std::vector<std::uint16_t>& starts = board.startBoxes();
     m_dead.assign(m_size, 1);
     if (!wanted)
         return;
     m_distance.assign(starts.size() * m_size, kNoDistance);
-    // side[q * 4 + s]: a label of the man's area on side s of a box on q; -1 for a wall.
-    std::vector<int> side(m_size * 4, -1);
-    std::vector<int> label(m_size, -1);
-    std::vector<int> stack;
-    for (int q = 0; q < size; ++q) {
-        if (board.isWall(q))
-            continue;
-        if (size > kLargestSided) {
-            for (int s = 0; s < 4; ++s)
-                if (!board.isWall(q + board.offset(s)))
-                    side[static_cast<std::size_t>(q) * 4 + static_cast<std::size_t>(s)] = 0;
-            continue;
-        }
-        std::fill(label.begin(), label.end(), -1);
-        int labels = 0;
-        for (int s = 0; s < 4; ++s) {
-            const int first = q + board.offset(s);
-            if (board.isWall(first))
-                continue;
-            if (label[static_cast<std::size_t>(first)] < 0) {
-                label[static_cast<std::size_t>(first)] = labels;
-                stack.assign(1, first);
-                while (!stack.empty()) {
-                    const int cell = stack.back();
-                    stack.pop_back();
-                    for (int d = 0; d < 4; ++d) {
-                        const int next = cell + board.offset(d);
-                        if (next == q || board.isWall(next) ||
-                            label[static_cast<std::size_t>(next)] >= 0)
-                            continue;
-                        label[static_cast<std::size_t>(next)] = labels;
-                        stack.push_back(next);
-                    }
-                }
-                ++labels;
-            }
-            side[static_cast<std::size_t>(q) * 4 + static_cast<std::size_t>(s)] =
-                label[static_cast<std::size_t>(first)];
-        }
-    }
     std::vector<std::uint16_t> sideDistance(m_size * 4);
     std::vector<int> queue(m_size * 4);
     for (std::size_t k = 0; k < starts.size(); ++k) {
@@ -97,13 +56,13 @@ PullDistances::PullDistances(const SolverBoard& board, bool wanted)
         int head = 0;
         int tail = 0;
         const auto reach = [&](int q, int s, std::uint16_t value) {
-            const int area = side[static_cast<std::size_t>(q) * 4 + static_cast<std::size_t>(s)];
+            const int area = board.sideArea(q, s);
             if (area < 0)
                 return;
             for (int other = 0; other < 4; ++other) {
                 const std::size_t id =
                     static_cast<std::size_t>(q) * 4 + static_cast<std::size_t>(other);
-                if (side[id] == area && sideDistance[id] == kNoDistance) {
+                if (board.sideArea(q, other) == area && sideDistance[id] == kNoDistance) {
                     sideDistance[id] = value;
                     queue[static_cast<std::size_t>(tail++)] = static_cast<int>(id);
                 }

@@ -73,11 +73,16 @@ void SolverBoard::computeDistances() {
     m_distance.assign(m_targets.size() * size, kNoDistance);
     m_dead.assign(size, 1);
     const bool sided = m_size <= kLargestSided;
-    // side[q * 4 + s]: the man's area (a label) on side s of a box on q, with only that box and
+    // m_side[q * 4 + s]: the man's area (a label) on side s of a box on q, with only that box and
     // the walls in his way; -1 for a wall.
-    std::vector<int> side;
-    if (sided) {
-        side.assign(size * 4, -1);
+    std::vector<int>& side = m_side;
+    side.assign(size * 4, -1);
+    if (!sided) {
+        for (int q = 0; q < m_size; ++q)
+            for (int s = 0; s < 4 && !isWall(q); ++s)
+                if (!isWall(q + offset(s)))
+                    side[static_cast<std::size_t>(q) * 4 + static_cast<std::size_t>(s)] = 0;
+    } else {
         std::vector<int> label(size, -1);
         std::vector<int> stack;
         for (int q = 0; q < m_size; ++q) {

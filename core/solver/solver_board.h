@@ -28,6 +28,12 @@ public:
     bool isTarget(int cell) const { return m_target[static_cast<std::size_t>(cell)] != 0; }
     // A box on this cell can reach no target (only meaningful while pruning is on).
     bool isDead(int cell) const { return m_dead[static_cast<std::size_t>(cell)] != 0; }
+    // A label of the man's area on side `s` of a box on `cell`, with only that box and the walls
+    // in his way: two sides with the same label are joined round the box. -1 for a wall. Boards
+    // larger than 4096 cells give every free side the same label (no side areas).
+    int sideArea(int cell, int s) const {
+        return m_side[static_cast<std::size_t>(cell) * 4 + static_cast<std::size_t>(s)];
+    }
     // Dead cells and frozen boxes prove a deadlock only when every box must end on a target,
     // that is when there are no more boxes than targets.
     bool pruning() const { return m_pruning; }
@@ -70,6 +76,7 @@ private:
     std::vector<std::uint8_t> m_wall;
     std::vector<std::uint8_t> m_target;
     std::vector<std::uint8_t> m_dead;
+    std::vector<int> m_side; // see sideArea()
     std::vector<std::uint16_t> m_packLayer;
     std::vector<std::uint16_t> m_targets;
     std::vector<std::uint16_t> m_startBoxes;
