@@ -25,6 +25,10 @@ public:
     // After build(): with the box on `cell` (a cell of the labelled area), true when the man on
     // its neighbour on side `from` can walk to its neighbour on side `to` (sides are directions,
     // as SolverBoard::offset). False when either neighbour is not free.
+    // After build(): true when `cell` lies in the labelled area.
+    bool covers(int cell) const {
+        return m_stamp != 0 && m_seen[static_cast<std::size_t>(cell)] == m_stamp;
+    }
     bool joined(int cell, int from, int to) const {
         const int a = label(cell, from);
         return a >= 0 && a == label(cell, to);

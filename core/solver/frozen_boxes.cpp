@@ -13,12 +13,14 @@ constexpr std::size_t kCacheBytes = std::size_t{32} << 20;
 
 } // namespace
 
-FrozenBoxes::FrozenBoxes(const SolverBoard& board) : m_board(board) {
+FrozenBoxes::FrozenBoxes(const SolverBoard& board) : m_board(board), m_sides(board) {
     const std::size_t size = static_cast<std::size_t>(board.size());
+    m_occupied.assign(size, 0);
+    m_sideSeen.assign(size * 5, 0);
+    m_states.reserve(size * 4);
     m_mark.assign(size, 0);
     m_queue.reserve(size);
     m_alive.assign(size, 0);
-    m_seen.assign(size, 0);
 }
 
 const std::uint8_t* FrozenBoxes::deadMap(const std::uint16_t* boxes, int count) {
@@ -45,9 +47,6 @@ const std::uint8_t* FrozenBoxes::find(const std::uint16_t* boxes, int count,
     }
     if (m_work.empty())
         return nullptr;
-    const auto held = [&](int cell) {
-        return m_board.isWall(cell) || m_mark[static_cast<std::size_t>(cell)] == m_stamp;
-    };
     std::vector<int>& pending = m_queue;
     pending.assign(m_work.begin(), m_work.end());
     while (!pending.empty()) {
@@ -104,47 +103,55 @@ bool FrozenBoxes::isDead(const std::uint16_t* boxes, int count) {
            (covered & m_lastAllTargets) != m_lastAllTargets;
 }
 
-// Per cell the empty targets a box there could be pushed to (walls and the frozen set in the way
-// of the box and the man, the other boxes ignored): one pull search per empty target.
-void FrozenBoxes::workOutReach(std::vector<std::uint64_t>& reach, std::uint64_t& allTargets) {
-    allTargets = 0;
-    reach.clear();
-    const auto held = [&](int cell) {
-        return m_board.isWall(cell) || m_mark[static_cast<std::size_t>(cell)] == m_stamp;
-    };
-    int empty = 0;
-    for (const std::uint16_t target : m_board.targets())
-        empty += held(target) ? 0 : 1;
-    if (empty > 64)
-        return;
-    reach.assign(static_cast<std::size_t>(m_board.size()), 0);
-    int bit = 0;
-    for (const std::uint16_t target : m_board.targets()) {
-        if (held(target))
-            continue;
-        const std::uint64_t mask = std::uint64_t{1} << bit++;
-        allTargets |= mask;
-        std::fill(m_seen.begin(), m_seen.end(), 0);
-        m_queue.clear();
-        m_seen[target] = 1;
-        m_queue.push_back(target);
-        for (std::size_t head = 0; head < m_queue.size(); ++head) {
-            const int to = m_queue[head];
-            reach[static_cast<std::size_t>(to)] |= mask;
-            for (int d = 0; d < 4; ++d) {
-                const int from = to - m_board.offset(d);
-                if (m_seen[static_cast<std::size_t>(from)] != 0 || held(from) ||
-                    held(from - m_board.offset(d)))
-                    continue;
-                m_seen[static_cast<std::size_t>(from)] = 1;
-                m_queue.push_back(from);
-            }
+// One pull search of a box from the empty `target`: calls `onCell` once for every cell from which
+// a box can be pushed onto the target (the target included). A state is the box's cell and the
+// side the man stands on; after a pull he may walk to every side of the box joined to his own
+// (BoxSides, with the frozen set in the way), and the last push may come from any free side.
+template <typename OnCell> void FrozenBoxes::pullFrom(int target, const OnCell& onCell) {
+    // The labels hold for the frozen set they were made with and the area they cover.
+    if (!m_sidesValid || !m_sides.covers(target)) {
+        m_sides.build(m_occupied, target);
+        m_sidesValid = true;
+    }
+    if (++m_pullStamp == 0) {
+        std::fill(m_sideSeen.begin(), m_sideSeen.end(), 0);
+        m_pullStamp = 1;
+    }
+    // m_sideSeen holds a stamp per cell (reported to onCell), then one per (cell, side).
+    const std::size_t states = static_cast<std::size_t>(m_board.size());
+    m_states.clear();
+    const auto enter = [&](int cell, int side) {
+        if (m_sideSeen[static_cast<std::size_t>(cell)] != m_pullStamp) {
+            m_sideSeen[static_cast<std::size_t>(cell)] = m_pullStamp;
+            onCell(cell);
         }
+        for (int other = 0; other < 4; ++other) {
+            if (other != side && !m_sides.joined(cell, side, other))
+                continue;
+            const std::size_t id =
+                static_cast<std::size_t>(cell) * 4 + static_cast<std::size_t>(other);
+            if (m_sideSeen[states + id] == m_pullStamp)
+                continue;
+            m_sideSeen[states + id] = m_pullStamp;
+            m_states.push_back(static_cast<int>(id));
+        }
+    };
+    for (int side = 0; side < 4; ++side)
+        if (!held(target + m_board.offset(side)))
+            enter(target, side);
+    for (std::size_t head = 0; head < m_states.size(); ++head) {
+        const int box = m_states[head] / 4;
+        const int side = m_states[head] % 4;
+        // The man on that side steps away and the box follows him.
+        const int to = box + m_board.offset(side);
+        if (held(to + m_board.offset(side)))
+            continue;
+        enter(to, side);
     }
 }
 
 // The dead map of the frozen set in m_frozen (marked with m_stamp): a pull search from every
-// target not in the set, with walls and frozen boxes in the way of the box and of the man.
+// target not in the set (pullFrom), and per cell the targets it reaches when there are at most 64.
 const std::uint8_t* FrozenBoxes::mapFor(std::uint64_t key, std::vector<std::uint8_t>& spare) {
     const auto range = m_index.equal_range(key);
     for (auto it = range.first; it != range.second; ++it) {
@@ -156,28 +163,6 @@ const std::uint8_t* FrozenBoxes::mapFor(std::uint64_t key, std::vector<std::uint
         }
     }
     const std::size_t size = static_cast<std::size_t>(m_board.size());
-    const auto held = [&](int cell) {
-        return m_board.isWall(cell) || m_mark[static_cast<std::size_t>(cell)] == m_stamp;
-    };
-    std::fill(m_alive.begin(), m_alive.end(), 0);
-    m_queue.clear();
-    for (const std::uint16_t target : m_board.targets()) {
-        if (held(target))
-            continue;
-        m_alive[target] = 1;
-        m_queue.push_back(target);
-    }
-    for (std::size_t head = 0; head < m_queue.size(); ++head) {
-        const int to = m_queue[head];
-        for (int d = 0; d < 4; ++d) {
-            const int from = to - m_board.offset(d);
-            if (m_alive[static_cast<std::size_t>(from)] != 0 || held(from) ||
-                held(from - m_board.offset(d)))
-                continue;
-            m_alive[static_cast<std::size_t>(from)] = 1;
-            m_queue.push_back(from);
-        }
-    }
     std::vector<std::uint8_t>* dead = &spare;
     std::vector<std::uint64_t>* reach = &m_uncachedReach;
     std::uint64_t* allTargets = &m_lastAllTargets;
@@ -191,7 +176,35 @@ const std::uint8_t* FrozenBoxes::mapFor(std::uint64_t key, std::vector<std::uint
         reach = &m_entries.back().reach;
         allTargets = &m_entries.back().allTargets;
     }
-    workOutReach(*reach, *allTargets);
+    // The search needs the set as a map of occupied cells; it is cleared again below.
+    for (const int cell : m_frozen)
+        m_occupied[static_cast<std::size_t>(cell)] = 1;
+    m_sidesValid = false;
+    std::fill(m_alive.begin(), m_alive.end(), 0);
+    int empty = 0;
+    for (const std::uint16_t target : m_board.targets())
+        empty += held(target) ? 0 : 1;
+    *allTargets = 0;
+    reach->clear();
+    if (empty <= 64)
+        reach->assign(size, 0);
+    int bit = 0;
+    for (const std::uint16_t target : m_board.targets()) {
+        if (held(target))
+            continue;
+        const std::uint64_t mask = std::uint64_t{1} << (bit++ & 63);
+        if (empty <= 64) {
+            *allTargets |= mask;
+            pullFrom(target, [&](int cell) {
+                m_alive[static_cast<std::size_t>(cell)] = 1;
+                (*reach)[static_cast<std::size_t>(cell)] |= mask;
+            });
+        } else {
+            pullFrom(target, [&](int cell) { m_alive[static_cast<std::size_t>(cell)] = 1; });
+        }
+    }
+    for (const int cell : m_frozen)
+        m_occupied[static_cast<std::size_t>(cell)] = 0;
     m_lastReach = reach->data();
     m_lastAllTargets = *allTargets;
     dead->assign(size, 0);

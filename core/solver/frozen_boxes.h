@@ -6,11 +6,18 @@
 // empty board may reach none of them any more. A box left on such a cell can never be placed, and
 // the position is dead: the goal room was closed too early.
 //
+// A box reaches a target only along pushes the man can make: he must walk round the box to the
+// side he pushes from, with the walls and the frozen boxes in his way (the other boxes are left
+// out, so that the answer errs only towards "reachable"). A goal room whose only way in for the man
+// runs through a room that frozen boxes have filled is dead even though the boxes could still be
+// pushed into it from cells the man cannot get to.
+//
 // The frozen set only grows along a line of play (a frozen box never moves), and a push can add
 // boxes to it only when the pushed box itself comes to rest on a target. The dead maps are kept
 // per frozen set, so that most positions cost one lookup.
 #pragma once
 
+#include "core/solver/box_sides.h"
 #include "core/solver/solver_board.h"
 
 #include <cstdint>
@@ -39,7 +46,10 @@ public:
 
 private:
     const std::uint8_t* mapFor(std::uint64_t key, std::vector<std::uint8_t>& spare);
-    void workOutReach(std::vector<std::uint64_t>& reach, std::uint64_t& allTargets);
+    template <typename OnCell> void pullFrom(int target, const OnCell& onCell);
+    bool held(int cell) const {
+        return m_board.isWall(cell) || m_mark[static_cast<std::size_t>(cell)] == m_stamp;
+    }
     const std::uint8_t* find(const std::uint16_t* boxes, int count,
                              std::vector<std::uint8_t>& spare);
 
@@ -70,7 +80,13 @@ private:
     const std::uint64_t* m_lastReach = nullptr;
     std::uint64_t m_lastAllTargets = 0;
     std::vector<std::uint64_t> m_uncachedReach;
-    std::vector<std::uint8_t> m_seen;
+    // The pull searches: the frozen set as obstacles for BoxSides, the (cell, side) states seen.
+    BoxSides m_sides;
+    bool m_sidesValid = false;
+    std::vector<std::uint8_t> m_occupied;
+    std::vector<std::uint32_t> m_sideSeen;
+    std::uint32_t m_pullStamp = 0;
+    std::vector<int> m_states;
 };
 
 } // namespace tek
