@@ -213,6 +213,9 @@ bool GoalPlan::emptyGoalArea(PlanState& state, PlanState& best) {
     if (out.empty()) {
         std::vector<int> cells;
         for (std::size_t k = 0; k < state.left.size() && m_budget > 0; ++k) {
+            // The deeper rounds tried before made their own arrival maps.
+            if (m_useArrivals)
+                markArrivals(state.filled);
             cells.clear();
             pullsOut(state.left[k], state.filled, &cells);
             for (const int cell : cells)
