@@ -28,6 +28,9 @@ public:
         whole += details;
         message(whole);
     }
+    // Shows a result the user acknowledges that is no error (a solution found, a search that ran
+    // out of time): the window shows it as information. By default a plain message.
+    virtual void notice(std::string_view text) { message(text); }
     // Asks a question; returns the button chosen.
     virtual Answer ask(std::string_view text, Buttons buttons) = 0;
     // Asks about something that went wrong (a file that cannot be written, a solution that does

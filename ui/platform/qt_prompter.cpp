@@ -59,6 +59,10 @@ void QtPrompter::message(std::string_view text) {
     QMessageBox::warning(m_parent, boxTitle(), toQString(text));
 }
 
+void QtPrompter::notice(std::string_view text) {
+    QMessageBox::information(m_parent, boxTitle(), toQString(text));
+}
+
 void QtPrompter::detailedMessage(std::string_view summary, std::string_view details) {
     DetailedMessageBox::show(m_parent, boxTitle(), summary, details);
 }

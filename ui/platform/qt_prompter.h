@@ -22,6 +22,7 @@ public:
 
     // A warning box with an OK button, titled with the application name.
     void message(std::string_view text) override;
+    void notice(std::string_view text) override;
     // The same box with the details behind its details button.
     void detailedMessage(std::string_view summary, std::string_view details) override;
     // A question box with the given buttons. Closing the box counts as Cancel where there is a

@@ -40,8 +40,9 @@ void MainWindow::playSolverMoves(const std::string& moves) {
     m_session.queuePath(moves);
 }
 
+// The solver's results are notices, not warnings: most are good news or a plain outcome.
 void MainWindow::solverMessage(const std::string& text) {
-    m_prompter->message(text);
+    m_prompter->notice(text);
 }
 
 // A hint goes to the status line: the player reads it and plays on, with no box to close.
