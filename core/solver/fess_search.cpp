@@ -414,6 +414,13 @@ void FessSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& finis
     const bool corral = m_corral.find(m_occupied, m_reach, m_reachStamp);
     m_shared.depth.store(static_cast<int>(std::min<std::uint32_t>(m_parent.pushes, 1u << 30)),
                          std::memory_order_relaxed);
+    if (m_relay != nullptr && m_relay->wanted()) {
+        RelayedPosition position;
+        position.boxes = m_current;
+        position.man = m_parent.man;
+        position.pushes = m_store.pushesTo(index);
+        m_relay->offer(std::move(position));
+    }
 
     packingAdvisor(index, outcome, finished);
     for (int i = 0; i < m_boxCount && !finished; ++i) {

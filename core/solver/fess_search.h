@@ -33,6 +33,7 @@
 #include "core/solver/frozen_boxes.h"
 #include "core/solver/goal_plan.h"
 #include "core/solver/pi_corral.h"
+#include "core/solver/position_relay.h"
 #include "core/solver/push_reach.h"
 #include "core/solver/solver_board.h"
 
@@ -50,6 +51,8 @@ public:
     FessSearch& operator=(const FessSearch&) = delete;
 
     SearchOutcome run();
+    // Hands positions to `relay` when it asks for one (null, the default: none).
+    void setRelay(PositionRelay* relay) { m_relay = relay; }
 
     // Expansions done by the last run (for tests and measurements).
     std::uint64_t expansions() const { return m_expansions; }
@@ -107,6 +110,7 @@ private:
     std::uint64_t m_unreported = 0;
     std::uint64_t m_expansions = 0;
     // TEKAMORA_SOLVER_STATS=2: each position that packs more boxes than any before is printed.
+    PositionRelay* m_relay = nullptr;
     bool m_showBest = false;
     int m_bestPacked = 0;
 

@@ -7,6 +7,8 @@
 #include "core/solver/bidirectional_search.h"
 #include "core/solver/fess_search.h"
 #include "core/solver/goal_plan.h"
+#include "core/solver/position_relay.h"
+#include "core/solver/relay_search.h"
 #include "core/solver/solver_board.h"
 
 #include <algorithm>
@@ -52,35 +54,51 @@ using Clock = std::chrono::steady_clock;
 constexpr SearchSettings kGreedy{0, 1, 3, std::size_t{0}, true, 4};
 constexpr SearchSettings kWeighted{1, 2, 0, 0, false, 0};
 
+// When the second thread stops its bidirectional search from the start and starts over from
+// positions the feature-space search hands on (RelaySearch): after a fifth of the time, at most
+// ten seconds in. The levels that search solves, it solves within a few seconds; the relay's
+// chances grow with the positions it gets to try.
+constexpr double kRelayFrom = 0.2;
+constexpr double kRelayLatest = 10.0;
+
 SearchOutcome runFeatureSearch(const SolverBoard& board, const GoalPlan& plan, std::size_t memory,
-                               SearchShared& shared) {
+                               SearchShared& shared, PositionRelay* relay) {
     SearchSettings settings;
     settings.memoryBytes = memory;
     FessSearch search(board, plan, settings, shared);
+    search.setRelay(relay);
     return search.run();
 }
 
 // The second thread: the weighted search, then the bidirectional one (the greedy search alone with
-// TEKAMORA_SOLVER_SECOND=greedy, for comparisons). The driver raises `shared.stop` on Cancel as
-// well.
-SearchOutcome runSecondSearch(const SolverBoard& board, const GoalPlan& plan, std::size_t memory,
-                              SearchShared& shared, Clock::time_point start, double seconds) {
-    {
-        SearchShared proof;
-        proof.cancel = &shared.stop;
-        proof.deadline = std::min(
-            shared.deadline,
-            start + std::chrono::duration_cast<Clock::duration>(
-                        std::chrono::duration<double>(std::clamp(seconds / 10, 0.0, 1.0))));
-        SearchSettings settings = kWeighted;
-        settings.memoryBytes = memory;
-        BestFirstSearch search(board, plan, settings, proof);
-        SearchOutcome outcome = search.run();
-        shared.states.fetch_add(proof.states.load());
-        if (outcome.end == SearchEnd::Solved || outcome.end == SearchEnd::Exhausted ||
-            shared.stop.load())
-            return outcome;
-    }
+// TEKAMORA_SOLVER_SECOND=greedy, for comparisons), then, when `relay` is given, the relay search
+// (see kRelayFrom). The driver raises `shared.stop` on Cancel as well.
+SearchOutcome runSecondSearch(const SolverInput& input, const SolverBoard& board,
+                              const GoalPlan& plan, std::size_t memory, SearchShared& shared,
+                              Clock::time_point start, double seconds, PositionRelay* relay) {
+    const auto until = [&](double share) {
+        return std::min(shared.deadline, start + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(share)));
+    };
+    // A search of its own clock and counter that stops with the solve.
+    const auto runPart = [&](Clock::time_point deadline, auto&& search) {
+        SearchShared part;
+        part.cancel = &shared.stop;
+        part.deadline = deadline;
+        SearchOutcome outcome = search(part);
+        shared.states.fetch_add(part.states.load());
+        return outcome;
+    };
+    SearchSettings weighted = kWeighted;
+    weighted.memoryBytes = memory;
+    SearchOutcome outcome =
+        runPart(until(std::clamp(seconds / 10, 0.0, 1.0)), [&](SearchShared& part) {
+            BestFirstSearch search(board, plan, weighted, part);
+            return search.run();
+        });
+    if (outcome.end == SearchEnd::Solved || outcome.end == SearchEnd::Exhausted ||
+        shared.stop.load())
+        return outcome;
     SearchSettings settings = kGreedy;
     settings.memoryBytes = memory;
     const char* second = std::getenv("TEKAMORA_SOLVER_SECOND");
@@ -88,7 +106,17 @@ SearchOutcome runSecondSearch(const SolverBoard& board, const GoalPlan& plan, st
         BestFirstSearch search(board, plan, settings, shared);
         return search.run();
     }
-    BidirectionalSearch search(board, plan, settings, shared);
+    if (relay == nullptr) {
+        BidirectionalSearch search(board, plan, settings, shared);
+        return search.run();
+    }
+    outcome = runPart(until(std::min(seconds * kRelayFrom, kRelayLatest)), [&](SearchShared& part) {
+        BidirectionalSearch search(board, plan, settings, part);
+        return search.run();
+    });
+    if (outcome.end == SearchEnd::Solved || outcome.end == SearchEnd::Memory || shared.stop.load())
+        return outcome;
+    RelaySearch search(input, *relay, settings, shared);
     return search.run();
 }
 
@@ -191,6 +219,12 @@ SolverResult solvePosition(const SolverInput& input, const SolverOptions& option
     const int threads = secondOnly ? 1 : std::clamp(options.threads, 1, 2);
     const std::size_t memory =
         static_cast<std::size_t>(std::max<std::int64_t>(options.memoryMiB, 1)) << 20;
+    // The relay needs both threads. TEKAMORA_SOLVER_RELAY=off turns it off, for comparisons.
+    const char* relayMode = std::getenv("TEKAMORA_SOLVER_RELAY");
+    PositionRelay relay;
+    PositionRelay* relayUsed =
+        threads == 2 && (relayMode == nullptr || std::strcmp(relayMode, "off") != 0) ? &relay
+                                                                                     : nullptr;
 
     std::mutex mutex;
     std::condition_variable finishedSignal;
@@ -201,10 +235,10 @@ SolverResult solvePosition(const SolverInput& input, const SolverOptions& option
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             const std::size_t share = memory / static_cast<std::size_t>(threads);
-            SearchOutcome outcome =
-                t == 0 && !secondOnly
-                    ? runFeatureSearch(board, plan, share, shared)
-                    : runSecondSearch(board, plan, share, shared, start, options.seconds);
+            SearchOutcome outcome = t == 0 && !secondOnly
+                                        ? runFeatureSearch(board, plan, share, shared, relayUsed)
+                                        : runSecondSearch(input, board, plan, share, shared, start,
+                                                          options.seconds, relayUsed);
             const std::lock_guard lock(mutex);
             outcomes[static_cast<std::size_t>(t)] = std::move(outcome);
             const SearchEnd end = outcomes[static_cast<std::size_t>(t)].end;

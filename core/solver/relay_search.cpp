@@ -1,0 +1,111 @@
+// Relay search: a dead test and a bidirectional slice per position taken.
+#include "core/solver/relay_search.h"
+
+#include "core/level/level.h"
+#include "core/solver/bidirectional_search.h"
+#include "core/solver/goal_plan.h"
+#include "core/solver/solver_board.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace tek {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The weighted search's moment on a position, and the bidirectional search's slice.
+constexpr std::chrono::milliseconds kDeadTest{40};
+constexpr std::chrono::milliseconds kSlice{200};
+constexpr SearchSettings kWeightedProbe{1, 2, 0, 0, false, 0};
+
+} // namespace
+
+RelaySearch::RelaySearch(const SolverInput& input, PositionRelay& relay, SearchSettings forward,
+                         SearchShared& shared)
+    : m_input(input), m_relay(relay), m_forward(forward), m_shared(shared) {}
+
+SearchOutcome RelaySearch::run() {
+    SearchOutcome outcome;
+    RelayedPosition position;
+    while (true) {
+        if (m_shared.stop.load() || (m_shared.cancel != nullptr && m_shared.cancel->load())) {
+            outcome.end = SearchEnd::Stopped;
+            break;
+        }
+        if (Clock::now() >= m_shared.deadline) {
+            outcome.end = SearchEnd::Timeout;
+            break;
+        }
+        if (!m_relay.take(position)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        if (startOver(position, outcome))
+            break;
+    }
+    if (std::getenv("TEKAMORA_SOLVER_STATS") != nullptr)
+        std::fprintf(stderr, "relay: end %d tried %d dead %d\n", static_cast<int>(outcome.end),
+                     m_tried, m_dead);
+    return outcome;
+}
+
+// True when the search from `position` solved the level (the joined pushes in `outcome`), or ran
+// out of memory (which ends the relay).
+bool RelaySearch::startOver(const RelayedPosition& position, SearchOutcome& outcome) {
+    SolverInput input = m_input;
+    for (Cell& cell : input.cells)
+        cell &= static_cast<Cell>(~(kBoxBit | kManBit));
+    for (const std::uint16_t box : position.boxes)
+        input.cells[box] |= kBoxBit;
+    input.manCell = position.man;
+    SolverBoard board;
+    if (!board.build(input))
+        return false;
+    ++m_tried;
+    const GoalPlan plan(board);
+    const auto run = [&](auto&& search, std::chrono::milliseconds slice) {
+        SearchShared local;
+        local.cancel = &m_shared.stop;
+        local.deadline = std::min(m_shared.deadline, Clock::now() + slice);
+        SearchOutcome result = search(local);
+        m_shared.states.fetch_add(local.states.load());
+        return result;
+    };
+    SearchSettings weighted = kWeightedProbe;
+    weighted.memoryBytes = m_forward.memoryBytes;
+    SearchOutcome result = run(
+        [&](SearchShared& local) {
+            BestFirstSearch search(board, plan, weighted, local);
+            return search.run();
+        },
+        kDeadTest);
+    if (result.end == SearchEnd::Exhausted) {
+        ++m_dead;
+        return false;
+    }
+    if (result.end != SearchEnd::Solved)
+        result = run(
+            [&](SearchShared& local) {
+                BidirectionalSearch search(board, plan, m_forward, local);
+                return search.run();
+            },
+            kSlice);
+    if (result.end == SearchEnd::Memory) {
+        // Positions further on hold as many boxes: the bound holds them no better.
+        outcome.end = SearchEnd::Memory;
+        return true;
+    }
+    if (result.end != SearchEnd::Solved)
+        return false;
+    outcome.end = SearchEnd::Solved;
+    outcome.pushes = position.pushes;
+    outcome.pushes.insert(outcome.pushes.end(), result.pushes.begin(), result.pushes.end());
+    return true;
+}
+
+} // namespace tek
