@@ -191,6 +191,11 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
     m_stats.deepest = std::max<int>(m_stats.deepest, parent.pushes);
 
     for (int i = 0; i < m_boxCount && !finished; ++i) {
+        // On boards with hundreds of boxes one expansion takes long (each child's bound costs
+        // boxes x targets): the clock and the stop signals are read within it too. The caller
+        // sees them before the next expansion and ends the search, so no child is missed.
+        if ((i & 7) == 7 && interrupted())
+            break;
         const int box = m_current[static_cast<std::size_t>(i)];
         if (corral && !m_corral.isFence(box))
             continue;
@@ -521,6 +526,12 @@ void BestFirstSearch::finish(const SearchOutcome& outcome) {
                  static_cast<unsigned long long>(m_stats.detectorCalls),
                  static_cast<unsigned long long>(m_stats.frozenPruned),
                  static_cast<unsigned long long>(m_stats.corralExpansions), m_stats.deepest);
+}
+
+bool BestFirstSearch::interrupted() const {
+    return m_shared.stop.load(std::memory_order_relaxed) ||
+           (m_shared.cancel != nullptr && m_shared.cancel->load(std::memory_order_relaxed)) ||
+           std::chrono::steady_clock::now() >= m_shared.deadline;
 }
 
 SearchOutcome BestFirstSearch::run() {

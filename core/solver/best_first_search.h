@@ -126,6 +126,8 @@ private:
     bool addNode(const Node& node, const std::uint16_t* boxes, std::int64_t bound,
                  std::int64_t extra, std::uint32_t& index, bool queue = true);
     std::int64_t featureTerms();
+    // The solve stops, is cancelled or is past its deadline.
+    bool interrupted() const;
     std::uint32_t popOpen();
     bool findState(std::uint64_t hash, std::uint16_t man, const std::uint16_t* boxes) const {
         std::uint32_t index = 0;

@@ -139,7 +139,7 @@ void GoalPlan::markArrivals(const std::vector<std::uint8_t>& filled) {
     for (const std::uint16_t box : m_board.startBoxes())
         if (filled[box] == 0 && !blocked(m_board.startMan()))
             enterSides(box, m_board.startMan());
-    for (std::size_t head = 0; head < m_queue.size(); ++head) {
+    for (std::size_t head = 0; head < m_queue.size() && m_budget > 0; ++head) {
         const int box = m_queue[head] / 4;
         const int side = m_queue[head] % 4;
         const int to = box + m_board.offset(side ^ 1); // pushed away from the man
@@ -185,7 +185,7 @@ bool GoalPlan::emptyGoalArea(PlanState& state, PlanState& best) {
         }
     }
     std::vector<std::pair<int, std::size_t>> out;
-    for (std::size_t k = 0; k < state.left.size(); ++k) {
+    for (std::size_t k = 0; k < state.left.size() && m_budget > 0; ++k) {
         const int pulls = pullsOut(state.left[k], state.filled, nullptr);
         if (pulls >= 0)
             out.emplace_back(pulls, k);
@@ -282,7 +282,7 @@ int GoalPlan::pullsOut(int target, const std::vector<std::uint8_t>& filled,
     };
     m_queue.clear();
     enterSides(target, m_board.startMan(), 0);
-    for (std::size_t head = 0; head < m_queue.size(); head += 2) {
+    for (std::size_t head = 0; head < m_queue.size() && m_budget > 0; head += 2) {
         const int box = m_queue[head] / 4;
         const int s = m_queue[head] % 4;
         const int pulls = m_queue[head + 1];

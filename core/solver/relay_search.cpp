@@ -19,7 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The weighted search's moment on a position, and the bidirectional search's slice.
-constexpr std::chrono::milliseconds kDeadTest{40};
+constexpr std::chrono::milliseconds kDeadTest{20};
 constexpr std::chrono::milliseconds kSlice{200};
 constexpr SearchSettings kWeightedProbe{1, 2, 0, 0, false, 0};
 
