@@ -54,8 +54,8 @@ SearchOutcome RelaySearch::run() {
     return outcome;
 }
 
-// True when the search from `position` solved the level (the joined pushes in `outcome`), or ran
-// out of memory (which ends the relay).
+// True when the search from `position` solved the level (the joined pushes in `outcome`), ran
+// out of memory, or found the board too large to start over on (either ends the relay).
 bool RelaySearch::startOver(const RelayedPosition& position, SearchOutcome& outcome) {
     SolverInput input = m_input;
     for (Cell& cell : input.cells)
@@ -63,11 +63,18 @@ bool RelaySearch::startOver(const RelayedPosition& position, SearchOutcome& outc
     for (const std::uint16_t box : position.boxes)
         input.cells[box] |= kBoxBit;
     input.manCell = position.man;
+    const Clock::time_point setupStart = Clock::now();
     SolverBoard board;
     if (!board.build(input))
         return false;
     ++m_tried;
     const GoalPlan plan(board);
+    // On boards with a thousand boxes the analysis alone outlasts two slices, and it cannot be
+    // interrupted: starting over does not pay there, and the relay leaves the time to the others.
+    if (Clock::now() - setupStart > 2 * kSlice) {
+        outcome.end = SearchEnd::Stopped;
+        return true;
+    }
     const auto run = [&](auto&& search, std::chrono::milliseconds slice) {
         SearchShared local;
         local.cancel = &m_shared.stop;

@@ -3,8 +3,9 @@
 // Each position taken is first given a moment of the complete weighted search: most positions a
 // wide search wanders into are dead, and that search proves it in a few hundred expansions. A
 // position that survives gets a short bidirectional search of its own (a slice of time); the
-// first that solves ends the search, its pushes joined to those that led to the position. It
-// never claims that a level is unsolvable.
+// first that solves ends the search, its pushes joined to those that led to the position. On a
+// board whose analysis alone takes longer than a slice the relay gives up. It never claims that a
+// level is unsolvable.
 #pragma once
 
 #include "core/solver/best_first_search.h"
