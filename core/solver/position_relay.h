@@ -32,9 +32,13 @@ public:
     // Asks for a position: true with the offered one in `position`; false (and the request
     // stands) while none has come.
     bool take(RelayedPosition& position);
+    // The offering search has ended: no more positions will come.
+    void close() { m_closed.store(true); }
+    bool closed() const { return m_closed.load(); }
 
 private:
     std::atomic<bool> m_wanted{false};
+    std::atomic<bool> m_closed{false};
     std::mutex m_mutex;
     bool m_full = false;
     RelayedPosition m_slot;

@@ -42,6 +42,11 @@ SearchOutcome RelaySearch::run() {
             break;
         }
         if (!m_relay.take(position)) {
+            if (m_relay.closed()) {
+                m_ranDry = true;
+                outcome.end = SearchEnd::Stopped;
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }

@@ -25,6 +25,8 @@ public:
     SearchOutcome run();
     // Positions taken and started over from (for measurements).
     int tried() const { return m_tried; }
+    // The last run ended because the relay was closed (no more positions will come).
+    bool ranDry() const { return m_ranDry; }
 
 private:
     bool startOver(const RelayedPosition& position, SearchOutcome& outcome);
@@ -35,6 +37,7 @@ private:
     SearchShared& m_shared;
     int m_tried = 0;
     int m_dead = 0;
+    bool m_ranDry = false;
 };
 
 } // namespace tek

@@ -67,12 +67,16 @@ SearchOutcome runFeatureSearch(const SolverBoard& board, const GoalPlan& plan, s
     settings.memoryBytes = memory;
     FessSearch search(board, plan, settings, shared);
     search.setRelay(relay);
-    return search.run();
+    SearchOutcome outcome = search.run();
+    if (relay != nullptr)
+        relay->close();
+    return outcome;
 }
 
 // The second thread: the weighted search, then the bidirectional one (the greedy search alone with
 // TEKAMORA_SOLVER_SECOND=greedy, for comparisons), then, when `relay` is given, the relay search
-// (see kRelayFrom). The driver raises `shared.stop` on Cancel as well.
+// (see kRelayFrom), and the bidirectional search again if the relay runs dry. The driver raises
+// `shared.stop` on Cancel as well.
 SearchOutcome runSecondSearch(const SolverInput& input, const SolverBoard& board,
                               const GoalPlan& plan, std::size_t memory, SearchShared& shared,
                               Clock::time_point start, double seconds, PositionRelay* relay) {
@@ -116,7 +120,13 @@ SearchOutcome runSecondSearch(const SolverInput& input, const SolverBoard& board
     });
     if (outcome.end == SearchEnd::Solved || outcome.end == SearchEnd::Memory || shared.stop.load())
         return outcome;
-    RelaySearch search(input, *relay, settings, shared);
+    RelaySearch relaySearch(input, *relay, settings, shared);
+    outcome = relaySearch.run();
+    if (!relaySearch.ranDry())
+        return outcome;
+    // The feature-space search ended before the deadline (out of positions or memory): the
+    // bidirectional search from the start gets the time left.
+    BidirectionalSearch search(board, plan, settings, shared);
     return search.run();
 }
 

@@ -131,6 +131,21 @@ TEST(RelaySearch, PassesDeadPositionsByAndEndsAtTheDeadline) {
     EXPECT_TRUE(relay.wanted()) << "it asked for the next position";
 }
 
+// When the offering search has ended, no position will come: the relay ends at once and says
+// so, so that the thread can use the time left otherwise.
+TEST(RelaySearch, EndsWhenTheRelayIsClosed) {
+    PlayLevel play = playLevel("#######\n#     #\n#@$  .#\n#     #\n#######");
+    PositionRelay relay;
+    relay.close();
+    SearchShared shared;
+    shared.deadline = Clock::now() + std::chrono::seconds(10);
+    RelaySearch search(solverInputOf(*play.copy), relay, kForward, shared);
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(search.run().end, SearchEnd::Stopped);
+    EXPECT_TRUE(search.ranDry());
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 0.1);
+}
+
 TEST(RelaySearch, StopsWhenTheSolveStops) {
     PlayLevel play = playLevel("#######\n#     #\n#@$  .#\n#     #\n#######");
     PositionRelay relay;
