@@ -103,16 +103,13 @@ bool FrozenBoxes::isDead(const std::uint16_t* boxes, int count) {
            (covered & m_lastAllTargets) != m_lastAllTargets;
 }
 
-// One pull search of a box from the empty `target`: calls `onCell` once for every cell from which
-// a box can be pushed onto the target (the target included). A state is the box's cell and the
-// side the man stands on; after a pull he may walk to every side of the box joined to his own
-// (BoxSides, with the frozen set in the way), and the last push may come from any free side.
-template <typename OnCell> void FrozenBoxes::pullFrom(int target, const OnCell& onCell) {
-    // The labels hold for the frozen set they were made with and the area they cover.
-    if (!m_sidesValid || !m_sides.covers(target)) {
-        m_sides.build(m_occupied, target);
-        m_sidesValid = true;
-    }
+// One pull search of a box from the empty `targets` together: calls `onCell` once for every cell
+// from which a box can be pushed onto one of them (the targets included). A state is the box's
+// cell and the side the man stands on; after a pull he may walk to every side of the box joined to
+// his own (BoxSides, with the frozen set in the way), and the last push may come from any free
+// side.
+template <typename OnCell>
+void FrozenBoxes::pullFrom(const std::vector<int>& targets, const OnCell& onCell) {
     if (++m_pullStamp == 0) {
         std::fill(m_sideSeen.begin(), m_sideSeen.end(), 0);
         m_pullStamp = 1;
@@ -136,18 +133,30 @@ template <typename OnCell> void FrozenBoxes::pullFrom(int target, const OnCell& 
             m_states.push_back(static_cast<int>(id));
         }
     };
-    for (int side = 0; side < 4; ++side)
-        if (!held(target + m_board.offset(side)))
-            enter(target, side);
-    for (std::size_t head = 0; head < m_states.size(); ++head) {
-        const int box = m_states[head] / 4;
-        const int side = m_states[head] % 4;
-        // The man on that side steps away and the box follows him.
-        const int to = box + m_board.offset(side);
-        if (held(to + m_board.offset(side)))
-            continue;
-        enter(to, side);
+    std::size_t head = 0;
+    const auto drain = [&] {
+        for (; head < m_states.size(); ++head) {
+            const int box = m_states[head] / 4;
+            const int side = m_states[head] % 4;
+            // The man on that side steps away and the box follows him.
+            const int to = box + m_board.offset(side);
+            if (!held(to + m_board.offset(side)))
+                enter(to, side);
+        }
+    };
+    for (const int target : targets) {
+        // The labels hold for the frozen set they were made with and the area they cover; the
+        // states queued lie in that area, so they are done before the labels change.
+        if (!m_sidesValid || !m_sides.covers(target)) {
+            drain();
+            m_sides.build(m_occupied, target);
+            m_sidesValid = true;
+        }
+        for (int side = 0; side < 4; ++side)
+            if (!held(target + m_board.offset(side)))
+                enter(target, side);
     }
+    drain();
 }
 
 // The dead map of the frozen set in m_frozen (marked with m_stamp): a pull search from every
@@ -181,27 +190,28 @@ const std::uint8_t* FrozenBoxes::mapFor(std::uint64_t key, std::vector<std::uint
         m_occupied[static_cast<std::size_t>(cell)] = 1;
     m_sidesValid = false;
     std::fill(m_alive.begin(), m_alive.end(), 0);
-    int empty = 0;
+    std::vector<int>& seeds = m_seeds;
+    seeds.clear();
     for (const std::uint16_t target : m_board.targets())
-        empty += held(target) ? 0 : 1;
+        if (!held(target))
+            seeds.push_back(target);
     *allTargets = 0;
     reach->clear();
-    if (empty <= 64)
+    if (seeds.size() <= 64) {
         reach->assign(size, 0);
-    int bit = 0;
-    for (const std::uint16_t target : m_board.targets()) {
-        if (held(target))
-            continue;
-        const std::uint64_t mask = std::uint64_t{1} << (bit++ & 63);
-        if (empty <= 64) {
+        // One search per target, for the targets each cell can still reach.
+        std::vector<int> one(1);
+        for (std::size_t bit = 0; bit < seeds.size(); ++bit) {
+            const std::uint64_t mask = std::uint64_t{1} << bit;
             *allTargets |= mask;
-            pullFrom(target, [&](int cell) {
+            one[0] = seeds[bit];
+            pullFrom(one, [&](int cell) {
                 m_alive[static_cast<std::size_t>(cell)] = 1;
                 (*reach)[static_cast<std::size_t>(cell)] |= mask;
             });
-        } else {
-            pullFrom(target, [&](int cell) { m_alive[static_cast<std::size_t>(cell)] = 1; });
         }
+    } else {
+        pullFrom(seeds, [&](int cell) { m_alive[static_cast<std::size_t>(cell)] = 1; });
     }
     for (const int cell : m_frozen)
         m_occupied[static_cast<std::size_t>(cell)] = 0;

@@ -46,7 +46,7 @@ public:
 
 private:
     const std::uint8_t* mapFor(std::uint64_t key, std::vector<std::uint8_t>& spare);
-    template <typename OnCell> void pullFrom(int target, const OnCell& onCell);
+    template <typename OnCell> void pullFrom(const std::vector<int>& targets, const OnCell& onCell);
     bool held(int cell) const {
         return m_board.isWall(cell) || m_mark[static_cast<std::size_t>(cell)] == m_stamp;
     }
@@ -87,6 +87,7 @@ private:
     std::vector<std::uint32_t> m_sideSeen;
     std::uint32_t m_pullStamp = 0;
     std::vector<int> m_states;
+    std::vector<int> m_seeds;
 };
 
 } // namespace tek

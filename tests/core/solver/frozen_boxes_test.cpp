@@ -63,6 +63,13 @@ TEST(FrozenBoxes, BoxesFrozenOnTargetsShutTheOthersOut) {
          "#########\n#.      #\n#### ##*#\n#@ $  #*#\n#       #\n#########",
          true,
          {{7, 2}, {7, 3}}},
+        {"the same corridor beside a sealed room of seventy targets (too many for a search per "
+         "target: one search from all of them)",
+         "#########\n#.      #\n#### ##*#\n#@ $  #*#\n#       #\n#########\n#.......#\n"
+         "#.......#\n#.......#\n#.......#\n#.......#\n#.......#\n#.......#\n#.......#\n"
+         "#.......#\n#.......#\n#########",
+         true,
+         {{7, 2}, {7, 3}}},
         {"the same corridor with a second way round for the man",
          "#########\n#.      #\n####  #*#\n#@ $  #*#\n#       #\n#########",
          false,
