@@ -37,9 +37,17 @@ SearchOutcome RelaySearch::run() {
             outcome.end = SearchEnd::Stopped;
             break;
         }
-        if (Clock::now() >= m_shared.deadline) {
+        const Clock::time_point now = Clock::now();
+        if (now >= m_shared.deadline) {
             outcome.end = SearchEnd::Timeout;
             break;
+        }
+        // A try's analysis cannot be interrupted: none starts that might not end in time (the
+        // longest try so far, at least a dead test and a slice). The thread then waits out the
+        // deadline while the other search goes on.
+        if (m_shared.deadline - now < std::max<Clock::duration>(m_longestTry, kDeadTest + kSlice)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
         }
         if (!m_relay.take(position)) {
             if (m_relay.closed()) {
@@ -50,7 +58,10 @@ SearchOutcome RelaySearch::run() {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
-        if (startOver(position, outcome))
+        const Clock::time_point tryStart = Clock::now();
+        const bool ended = startOver(position, outcome);
+        m_longestTry = std::max<Clock::duration>(m_longestTry, Clock::now() - tryStart);
+        if (ended)
             break;
     }
     if (std::getenv("TEKAMORA_SOLVER_STATS") != nullptr)

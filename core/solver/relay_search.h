@@ -12,6 +12,7 @@
 #include "core/solver/position_relay.h"
 #include "core/solver/solver_types.h"
 
+#include <chrono>
 #include <cstddef>
 
 namespace tek {
@@ -38,6 +39,7 @@ private:
     int m_tried = 0;
     int m_dead = 0;
     bool m_ranDry = false;
+    std::chrono::steady_clock::duration m_longestTry{};
 };
 
 } // namespace tek
