@@ -194,7 +194,7 @@ void BestFirstSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& 
         // On boards with hundreds of boxes one expansion takes long (each child's bound costs
         // boxes x targets): the clock and the stop signals are read within it too. The caller
         // sees them before the next expansion and ends the search, so no child is missed.
-        if ((i & 7) == 7 && interrupted())
+        if (interrupted())
             break;
         const int box = m_current[static_cast<std::size_t>(i)];
         if (corral && !m_corral.isFence(box))

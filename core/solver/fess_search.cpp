@@ -425,7 +425,7 @@ void FessSearch::expand(std::uint32_t index, SearchOutcome& outcome, bool& finis
     packingAdvisor(index, outcome, finished);
     for (int i = 0; i < m_boxCount && !finished; ++i) {
         // A long expansion (hundreds of boxes) heeds the clock too; run() ends the search next.
-        if ((i & 7) == 7 && mustStop())
+        if (mustStop())
             break;
         const int box = m_current[at(i)];
         if (corral && !m_corral.isFence(box))

@@ -22,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kDeadTest{20};
 constexpr std::chrono::milliseconds kSlice{200};
 constexpr SearchSettings kWeightedProbe{1, 2, 0, 0, false, 0};
+// The tries end this long before the solve's deadline: freeing a try's tables takes time too.
+constexpr std::chrono::milliseconds kWindDown{100};
 
 } // namespace
 
@@ -45,7 +47,8 @@ SearchOutcome RelaySearch::run() {
         // A try's analysis cannot be interrupted: none starts that might not end in time (the
         // longest try so far, at least a dead test and a slice). The thread then waits out the
         // deadline while the other search goes on.
-        if (m_shared.deadline - now < std::max<Clock::duration>(m_longestTry, kDeadTest + kSlice)) {
+        if (m_shared.deadline - kWindDown - now <
+            std::max<Clock::duration>(m_longestTry, kDeadTest + kSlice)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
@@ -94,7 +97,7 @@ bool RelaySearch::startOver(const RelayedPosition& position, SearchOutcome& outc
     const auto run = [&](auto&& search, std::chrono::milliseconds slice) {
         SearchShared local;
         local.cancel = &m_shared.stop;
-        local.deadline = std::min(m_shared.deadline, Clock::now() + slice);
+        local.deadline = std::min(m_shared.deadline - kWindDown, Clock::now() + slice);
         SearchOutcome result = search(local);
         m_shared.states.fetch_add(local.states.load());
         return result;

@@ -60,6 +60,7 @@ constexpr SearchSettings kWeighted{1, 2, 0, 0, false, 0};
 // chances grow with the positions it gets to try.
 constexpr double kRelayFrom = 0.2;
 constexpr double kRelayLatest = 10.0;
+constexpr double kRelayMinimum = 2.0;
 
 SearchOutcome runFeatureSearch(const SolverBoard& board, const GoalPlan& plan, std::size_t memory,
                                SearchShared& shared, PositionRelay* relay) {
@@ -229,12 +230,15 @@ SolverResult solvePosition(const SolverInput& input, const SolverOptions& option
     const int threads = secondOnly ? 1 : std::clamp(options.threads, 1, 2);
     const std::size_t memory =
         static_cast<std::size_t>(std::max<std::int64_t>(options.memoryMiB, 1)) << 20;
-    // The relay needs both threads. TEKAMORA_SOLVER_RELAY=off turns it off, for comparisons.
+    // The relay needs both threads, and time to pay: its tries take a fifth of a second each,
+    // so under kRelayMinimum seconds in all the bidirectional search keeps the second thread.
+    // TEKAMORA_SOLVER_RELAY=off turns it off, for comparisons.
     const char* relayMode = std::getenv("TEKAMORA_SOLVER_RELAY");
     PositionRelay relay;
-    PositionRelay* relayUsed =
-        threads == 2 && (relayMode == nullptr || std::strcmp(relayMode, "off") != 0) ? &relay
-                                                                                     : nullptr;
+    PositionRelay* relayUsed = threads == 2 && options.seconds >= kRelayMinimum &&
+                                       (relayMode == nullptr || std::strcmp(relayMode, "off") != 0)
+                                   ? &relay
+                                   : nullptr;
 
     std::mutex mutex;
     std::condition_variable finishedSignal;

@@ -123,11 +123,11 @@ TEST(RelaySearch, PassesDeadPositionsByAndEndsAtTheDeadline) {
     // Pushed up against the top wall, the box can never come down to the target's row.
     PositionRelay relay;
     relay.offer(positionAfter(input, {{box, 2}}));
-    const RelayRun run = runRelay(input, relay, 0.3);
+    const RelayRun run = runRelay(input, relay, 0.5);
     EXPECT_EQ(run.outcome.end, SearchEnd::Timeout);
     EXPECT_EQ(run.tried, 1);
-    EXPECT_GE(run.seconds, 0.3);
-    EXPECT_LE(run.seconds, 0.4);
+    EXPECT_GE(run.seconds, 0.5);
+    EXPECT_LE(run.seconds, 0.6);
     EXPECT_TRUE(relay.wanted()) << "it asked for the next position";
 }
 
