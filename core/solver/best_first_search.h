@@ -62,6 +62,24 @@ struct SearchOutcome {
     std::vector<SolverPush> pushes;
 };
 
+// The weighted search: pushes so far in view, every push kept, so that running out of positions
+// proves a position unsolvable.
+inline constexpr SearchSettings kWeightedSearch{1, 2, 0, 0, false, 0};
+
+// Runs `search` (called with a SearchShared of its own) as a part of the solve that `shared`
+// stands for: it stops with the solve and at `deadline`, and its positions are counted into
+// `shared` when it ends.
+template <typename Search>
+SearchOutcome runSearchPart(SearchShared& shared, std::chrono::steady_clock::time_point deadline,
+                            Search&& search) {
+    SearchShared part;
+    part.cancel = &shared.stop;
+    part.deadline = deadline;
+    SearchOutcome outcome = search(part);
+    shared.states.fetch_add(part.states.load());
+    return outcome;
+}
+
 // A set of positions another search holds (boxes ascending, the man's lowest cell, the hash as
 // the board's box keys xor its man key). A search given one stops at the first position it stores
 // that the set holds too: the two searches meet there.

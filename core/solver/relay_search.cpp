@@ -21,7 +21,6 @@ using Clock = std::chrono::steady_clock;
 // The weighted search's moment on a position, and the bidirectional search's slice.
 constexpr std::chrono::milliseconds kDeadTest{20};
 constexpr std::chrono::milliseconds kSlice{200};
-constexpr SearchSettings kWeightedProbe{1, 2, 0, 0, false, 0};
 // The tries end this long before the solve's deadline: freeing a try's tables takes time too.
 constexpr std::chrono::milliseconds kWindDown{100};
 
@@ -95,14 +94,10 @@ bool RelaySearch::startOver(const RelayedPosition& position, SearchOutcome& outc
         return true;
     }
     const auto run = [&](auto&& search, std::chrono::milliseconds slice) {
-        SearchShared local;
-        local.cancel = &m_shared.stop;
-        local.deadline = std::min(m_shared.deadline - kWindDown, Clock::now() + slice);
-        SearchOutcome result = search(local);
-        m_shared.states.fetch_add(local.states.load());
-        return result;
+        return runSearchPart(m_shared,
+                             std::min(m_shared.deadline - kWindDown, Clock::now() + slice), search);
     };
-    SearchSettings weighted = kWeightedProbe;
+    SearchSettings weighted = kWeightedSearch;
     weighted.memoryBytes = m_forward.memoryBytes;
     SearchOutcome result = run(
         [&](SearchShared& local) {

@@ -52,7 +52,6 @@ using Clock = std::chrono::steady_clock;
 // one piece, and follows the goal plan with the goal macro; beside it a pull search backward from
 // the solved position (goal rooms are easy to empty by pulls), until the two meet.
 constexpr SearchSettings kGreedy{0, 1, 3, std::size_t{0}, true, 4};
-constexpr SearchSettings kWeighted{1, 2, 0, 0, false, 0};
 
 // When the second thread stops its bidirectional search from the start and starts over from
 // positions the feature-space search hands on (RelaySearch): after a fifth of the time, at most
@@ -85,19 +84,10 @@ SearchOutcome runSecondSearch(const SolverInput& input, const SolverBoard& board
         return std::min(shared.deadline, start + std::chrono::duration_cast<Clock::duration>(
                                                      std::chrono::duration<double>(share)));
     };
-    // A search of its own clock and counter that stops with the solve.
-    const auto runPart = [&](Clock::time_point deadline, auto&& search) {
-        SearchShared part;
-        part.cancel = &shared.stop;
-        part.deadline = deadline;
-        SearchOutcome outcome = search(part);
-        shared.states.fetch_add(part.states.load());
-        return outcome;
-    };
-    SearchSettings weighted = kWeighted;
+    SearchSettings weighted = kWeightedSearch;
     weighted.memoryBytes = memory;
     SearchOutcome outcome =
-        runPart(until(std::clamp(seconds / 10, 0.0, 1.0)), [&](SearchShared& part) {
+        runSearchPart(shared, until(std::clamp(seconds / 10, 0.0, 1.0)), [&](SearchShared& part) {
             BestFirstSearch search(board, plan, weighted, part);
             return search.run();
         });
@@ -115,10 +105,11 @@ SearchOutcome runSecondSearch(const SolverInput& input, const SolverBoard& board
         BidirectionalSearch search(board, plan, settings, shared);
         return search.run();
     }
-    outcome = runPart(until(std::min(seconds * kRelayFrom, kRelayLatest)), [&](SearchShared& part) {
-        BidirectionalSearch search(board, plan, settings, part);
-        return search.run();
-    });
+    outcome = runSearchPart(shared, until(std::min(seconds * kRelayFrom, kRelayLatest)),
+                            [&](SearchShared& part) {
+                                BidirectionalSearch search(board, plan, settings, part);
+                                return search.run();
+                            });
     if (outcome.end == SearchEnd::Solved || outcome.end == SearchEnd::Memory || shared.stop.load())
         return outcome;
     RelaySearch relaySearch(input, *relay, settings, shared);
